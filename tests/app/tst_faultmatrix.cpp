@@ -1,0 +1,183 @@
+#include "acquisition/ControllerPicture.h"
+#include "link/ZelTcp.h"
+#include "settings/Settings.h"
+#include "settings/SettingsManager.h"
+#include "support/SimulatorProcess.h"
+#include "support/TestMain.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <signal.h>
+
+namespace {
+
+// Every misbehaviour of the simulator, as written to "sim.fault". The late reply comes after
+// the frame exchange's time-out; `every=2` alone drops every second exchange without a reply.
+const QStringList kFaults = {
+    QStringLiteral("delay=1500"), QStringLiteral("hang"),     QStringLiteral("close"),
+    QStringLiteral("partial"),    QStringLiteral("oversize"), QStringLiteral("garbage"),
+    QStringLiteral("reset"),      QStringLiteral("refuse=2"), QStringLiteral("every=2")};
+
+// The view modes of the view panel that have an image view, with their selector names.
+struct ViewMode
+{
+    int index;
+    const char* name;
+};
+const ViewMode kViewModes[] = {{0, "grayscale"},      {1, "distance"},          {2, "amplitude colour"},
+                               {3, "amplitude gray"}, {4, "amplitude HDR log"}, {6, "DCS"},
+                               {7, "DCS differences"}};
+
+constexpr int kFaultMs = 2000;
+constexpr int kRecoveryMs = 3000;
+
+qlonglong framesServed(const SimulatorProcess& sim)
+{
+    const QByteArray state = sim.exchange("sim.state");
+    const int at = state.indexOf("\nframe=");
+    return at < 0 ? -1 : state.mid(at + 7, state.indexOf('\n', at + 7) - at - 7).toLongLong();
+}
+
+// The frame exchange's time-out in this view mode with the chip's default configuration.
+int pictureTimeout(int viewMode)
+{
+    Settings settings;
+    settings.setChipType(2);
+    SettingsManager manager(&settings);
+    manager.loadConfig(QStringLiteral(":/config/zc320_settings_default.xml"));
+    settings.setModeIndex(viewMode);
+    ZelTcp tcp(settings.socket());
+    return ControllerPicture(&settings, &tcp).pictureTimeout();
+}
+
+// The longest hold of the client's event loop that ended between `from` and `to` (ms since
+// the epoch), from its trace.
+qint64 longestHold(const QString& trace, qint64 from, qint64 to)
+{
+    static const QRegularExpression pattern(QStringLiteral("event loop held (\\d+) ms, ending at (\\d+)"));
+    qint64 longest = 0;
+    for (auto match = pattern.globalMatch(trace); match.hasNext();) {
+        const QRegularExpressionMatch hold = match.next();
+        const qint64 end = hold.captured(2).toLongLong();
+        if (end >= from && end <= to)
+            longest = qMax(longest, hold.captured(1).toLongLong());
+    }
+    return longest;
+}
+
+} // namespace
+
+// The real program in live video while the camera misbehaves: each fault of the simulator is
+// switched on for two seconds and off again. The program must keep running, get frames again
+// within three seconds, never hold its event loop longer than the frame exchange's time-out
+// plus 100 ms, and close with status 0. The test command runs each fault once, in rotating
+// view modes; KESTRANE_FAULT_MATRIX=full runs every fault in every view mode
+// (scripts/fault-matrix prints the table).
+class TestFaultMatrix : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void programRecoversFromFault_data();
+    void programRecoversFromFault();
+
+private:
+    QTemporaryDir home;
+};
+
+void TestFaultMatrix::initTestCase()
+{
+    QVERIFY(home.isValid());
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("tmp")));
+}
+
+void TestFaultMatrix::programRecoversFromFault_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("viewMode");
+    const bool full = qgetenv("KESTRANE_FAULT_MATRIX") == "full";
+    const int viewCount = int(sizeof kViewModes / sizeof kViewModes[0]);
+    for (int f = 0; f < kFaults.size(); ++f) {
+        for (int v = 0; v < viewCount; ++v) {
+            if (!full && v != f % viewCount)
+                continue;
+            QTest::addRow("%s in %s", qPrintable(kFaults[f]), kViewModes[v].name)
+                << kFaults[f] << kViewModes[v].index;
+        }
+    }
+}
+
+void TestFaultMatrix::programRecoversFromFault()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, viewMode);
+    SimulatorProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
+    environment.insert(QStringLiteral("KESTRANE_NONINTERACTIVE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("KESTRANE_TRACE"), QStringLiteral("1"));
+    client.setProcessEnvironment(environment);
+    client.start(QStringLiteral(KESTRANE_CLIENT_PATH),
+                 {QStringLiteral("--ip"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                  QString::number(sim.port()), QStringLiteral("--load-default"),
+                  QStringLiteral("--start-video"), QStringLiteral("--view-mode"), QString::number(viewMode)});
+    QVERIFY(client.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(framesServed(sim) > 3, 30000);
+
+    const qint64 faultOn = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(sim.exchange("sim.fault " + fault.toLatin1()).startsWith("OK"));
+    QTest::qWait(kFaultMs);
+    const bool runningThroughFault = client.state() == QProcess::Running;
+    // A refusing camera may still be closed for a moment: asked again until it answers.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.exchange("sim.fault none", 500).startsWith("OK"), 3000);
+    const qint64 faultOff = QDateTime::currentMSecsSinceEpoch();
+
+    // Two more frames served: the program has handled one and asked for the next.
+    const qlonglong served = framesServed(sim);
+    QElapsedTimer recovery;
+    recovery.start();
+    while (framesServed(sim) < served + 2 && recovery.elapsed() < kRecoveryMs + 2000)
+        QTest::qWait(20);
+    const qint64 recoveredMs = framesServed(sim) >= served + 2 ? recovery.elapsed() : -1;
+    const qint64 watchedUntil = QDateTime::currentMSecsSinceEpoch();
+    const bool runningAfterFault = client.state() == QProcess::Running;
+
+    QVERIFY(::kill(pid_t(client.processId()), SIGTERM) == 0);
+    const bool finished = client.waitForFinished(30000);
+    if (!finished) {
+        client.kill();
+        client.waitForFinished(5000);
+    }
+    const int status = finished && client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+    const QString trace = QString::fromLocal8Bit(client.readAllStandardError());
+    const qint64 hold = longestHold(trace, faultOn, watchedUntil);
+    const int holdLimit = pictureTimeout(viewMode) + 100;
+
+    // One line per case for scripts/fault-matrix's table.
+    qInfo("fault-matrix | %s | %d | %lld | %lld | %d | %d", qPrintable(fault), viewMode, recoveredMs, hold,
+          holdLimit, status);
+
+    QVERIFY2(runningThroughFault && runningAfterFault, qPrintable(trace.right(3000)));
+    QVERIFY2(
+        recoveredMs >= 0 && recoveredMs <= kRecoveryMs,
+        qPrintable(
+            QStringLiteral("frames again after %1 ms (fault off at %2)").arg(recoveredMs).arg(faultOff)));
+    QVERIFY2(hold < holdLimit, qPrintable(QStringLiteral("event loop held %1 ms").arg(hold)));
+    QVERIFY2(status == 0, qPrintable(trace.right(3000)));
+    QVERIFY(!sim.exchange("sim.state").contains("video=1"));
+}
+
+KESTRANE_TEST_MAIN(TestFaultMatrix)
+#include "tst_faultmatrix.moc"
