@@ -8,6 +8,16 @@
 Controller::Controller(Settings* settings, ZelTcp* tcp, QObject* parent)
     : QObject(parent), m_settings(settings), m_tcp(tcp)
 {
+    m_pauseAnswer.setSingleShot(true);
+    m_pauseAnswer.setInterval(kPauseAnswerWait);
+    connect(&m_pauseAnswer, &QTimer::timeout, this, [this] {
+        // The loop never answered: pause it here. Every transaction waiting for the same
+        // pause then proceeds, and the hub no longer claims video is active.
+        if (m_settings->videoActive())
+            m_settings->pauseAcquisition();
+        else
+            pauseVideo();
+    });
 }
 
 Controller::~Controller()
@@ -22,11 +32,13 @@ void Controller::requestPause()
         return;
     }
     connect(m_settings, &Settings::paused, this, &Controller::pauseVideo, Qt::UniqueConnection);
+    m_pauseAnswer.start();
     m_settings->requestPause();
 }
 
 void Controller::pauseVideo()
 {
+    m_pauseAnswer.stop();
     disconnect(m_settings, &Settings::paused, this, &Controller::pauseVideo);
     // The frame in flight is discarded: the views dropped their connections on paused().
     m_tcp->closeAfterWait(kPauseWait);
@@ -49,7 +61,10 @@ void Controller::resume()
 {
     if (m_settings->readOffsetOnResume())
         readOffset();
-    if (m_settings->running())
+    // Two transactions finished in one pause (the modulation frequency and the offset it
+    // re-reads) restart the loop once: a second start would put a second frame request on
+    // the wire while the first is in flight.
+    if (m_settings->running() && !m_settings->videoActive())
         m_settings->startAcquisition();
     m_settings->announceFieldsLocked(false);
 }
