@@ -5,12 +5,13 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The Kestrane TOF Imager developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "client for the ZMU time-of-flight 3D camera module")
 set(CPACK_PACKAGE_DESCRIPTION
-    "The Kestrane TOF Imager shows the live distance, amplitude, grayscale and raw-sample images
-and the 3D point cloud of a ZMU time-of-flight camera module, measures pixels, sets every
-acquisition parameter of the sensor, records frames and runs the camera's calibrations.
+    "The Kestrane TOF Imager shows the live distance, amplitude, grayscale and
+raw-sample images and the 3D point cloud of a ZMU time-of-flight camera module,
+measures pixels, sets every acquisition parameter of the sensor, records frames
+and runs the camera's calibrations.
 .
-The package also holds zmu-sim, a simulated camera with a synthetic scene, for trying the
-client without hardware.")
+The package also holds zmu-sim, a simulated camera with a synthetic scene, for
+trying the client without hardware.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KESTRANE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
