@@ -1,6 +1,5 @@
 #include "app/StartupManager.h"
 
-#include "app/ApplicationContext.h"
 #include "app/Trace.h"
 #include "link/Commands.h"
 #include "link/Replies.h"
@@ -29,11 +28,6 @@ int retryTimeout(int timeout, int attempt)
 } // namespace
 
 const char* const StartupManager::clientVersion = "2.12.20";
-
-StartupManager::StartupManager(ApplicationContext* context, QObject* parent)
-    : StartupManager(context->settings(), context->tcp(), parent)
-{
-}
 
 StartupManager::StartupManager(Settings* settings, ZelTcp* tcp, QObject* parent)
     : QObject(parent)
