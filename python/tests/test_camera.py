@@ -204,8 +204,9 @@ def test_stream(simulator):
     frames = list(camera.stream("grayscale", count=3))
     assert [f.frame_number for f in frames] == [1, 2, 3]
     assert frames[0].timestamp <= frames[2].timestamp
-    # Each frame keeps its own images while later ones arrive.
+    # Each frame keeps its own images while later ones arrive; its arrays are views of them.
     assert not np.shares_memory(frames[0].grayscale, frames[2].grayscale)
+    assert np.shares_memory(frames[0].grayscale, frames[0].grayscale)
     assert next(iter(camera.stream())).frame_number == 4
     with pytest.raises(ValueError, match="unknown frame kind"):
         camera.stream("colour")
@@ -315,3 +316,15 @@ def test_exchanges_release_the_gil(simulator):
     worker.join()
     assert outcome and "did not answer" in outcome[0]
     assert steps > 10000
+
+
+def test_frames_outlive_their_camera(simulator):
+    sim = simulator("--chip", "zc310")
+    camera = kestrane.Camera("127.0.0.1", sim.port)
+    frame, dcs = camera.distance_amplitude(), camera.dcs()
+    distance = frame.distance
+    truth = sim.last_frame()
+    del camera
+    assert (dcs.dcs == truth).all()
+    assert distance.shape == (72, 168) and (frame.amplitude >= -1).all()
+    assert frame.points().shape[1] == 3 and np.isfinite(frame.distance_mm()).any()
