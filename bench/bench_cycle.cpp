@@ -1,7 +1,14 @@
 // The frame cycle end to end on loopback, against the simulator serving one frozen frame (no
 // per-frame work on its side): the client's loop (event-driven exchange on ZelTcp, decode,
 // paint) next to a minimal raw-socket loop doing the same exchanges with no decoding, the
-// client's overhead per frame, and the client's resident memory over a long run.
+// client's overhead per frame, and the client's resident memory over a long run; and the same
+// frame taken from Python through the module kestrane, which must cost little more than the
+// client's loop.
+
+#ifdef KESTRANE_PYTHON_PATH
+// Python's headers before Qt's: Qt defines `slots`, a member name in Python's type objects.
+#include <pybind11/embed.h>
+#endif
 
 #include "BenchMain.h"
 #include "ResidentMemory.h"
@@ -182,10 +189,48 @@ void BM_ClientLoopMemory(benchmark::State& state)
 }
 BENCHMARK(BM_ClientLoopMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+#ifdef KESTRANE_PYTHON_PATH
+// One distance-and-amplitude frame from a script: camera.distance_amplitude() in the embedded
+// interpreter, the frame's NumPy arrays made over the decoded fields.
+void BM_PythonClientFrame(benchmark::State& state)
+{
+    namespace py = pybind11;
+    SimulatorProcess& sim = simulator();
+    if (!sim.isRunning()) {
+        state.SkipWithError(qPrintable(sim.errorString()));
+        return;
+    }
+    py::object frameCall;
+    try {
+        py::module_::import("sys").attr("path").attr("insert")(0, KESTRANE_PYTHON_PATH);
+        const py::object camera = py::module_::import("kestrane").attr("Camera")("127.0.0.1", sim.port());
+        frameCall = camera.attr("distance_amplitude");
+    } catch (const py::error_already_set& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    long failures = 0;
+    for (auto _ : state) {
+        try {
+            const py::object frame = frameCall();
+            benchmark::DoNotOptimize(frame.ptr());
+        } catch (const py::error_already_set&) {
+            ++failures;
+        }
+    }
+    state.counters["failures"] = double(failures);
+}
+BENCHMARK(BM_PythonClientFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+#ifdef KESTRANE_PYTHON_PATH
+    // Numpy cannot be loaded into a second interpreter: one for the whole run.
+    const pybind11::scoped_interpreter python;
+#endif
     return BenchMain::runWithSimulator<QGuiApplication>(argc, argv, gSimulator,
                                                         BenchMain::SimulatorFrames::Frozen);
 }

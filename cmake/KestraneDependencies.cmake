@@ -51,3 +51,16 @@ if(KESTRANE_BUILD_BENCHMARKS)
     set(OpenCV_INCLUDE_DIRS "${OPENCV_INCLUDE_DIR}")
     set(OpenCV_LIBS "${OPENCV_IMGPROC_LIBRARY};${OPENCV_CORE_LIBRARY}")
 endif()
+
+# Python: Debian's interpreter, where scripts/setup installs NumPy, pytest and matplotlib (an
+# interpreter found earlier on PATH, from a version manager, has none of them).
+if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+    set(Python3_EXECUTABLE /usr/bin/python3)
+endif()
+if(KESTRANE_BUILD_PYTHON AND NOT KESTRANE_SANITIZE AND NOT KESTRANE_FUZZ)
+    # The module's headers and, for the benchmark that calls it, the embeddable interpreter.
+    find_package(Python3 COMPONENTS Interpreter Development QUIET)
+    kestrane_require(Python3_Development_FOUND "Python 3 headers" python3-dev)
+    find_package(pybind11 2.6 CONFIG QUIET)
+    kestrane_require(pybind11_FOUND "pybind11" pybind11-dev)
+endif()
