@@ -15,6 +15,13 @@ set(KESTRANE_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/${KESTRANE_PACKAGE_NAME}")
 
 install(TARGETS kestrane zmu-sim RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
+# The Python module where Debian's interpreter finds the modules of packages.
+if(TARGET kestrane_python)
+    set(KESTRANE_PYTHON_INSTALL_DIR "lib/python3/dist-packages" CACHE STRING
+        "Where the Python module is installed, relative to the prefix")
+    install(TARGETS kestrane_python LIBRARY DESTINATION "${KESTRANE_PYTHON_INSTALL_DIR}")
+endif()
+
 install(FILES "${KESTRANE_DESKTOP_DIR}/${KESTRANE_APP_ID}.desktop"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 configure_file("${KESTRANE_DESKTOP_DIR}/${KESTRANE_APP_ID}.metainfo.xml.in"
