@@ -222,6 +222,23 @@ void TestInstall::debianPackageBuildsAndHoldsTheLayout()
     // The dependencies were computed from the binaries: the Qt and plotting libraries among them.
     QVERIFY2(fields.output.contains("libqt5widgets5") && fields.output.contains("libqwt"),
              fields.output.constData());
+
+    // The Python module sits where Debian's interpreter looks, and loads from there.
+    QVERIFY2(contents.output.contains("./usr/lib/python3/dist-packages/kestrane."),
+             contents.output.constData());
+    QTemporaryDir unpacked;
+    QVERIFY(unpacked.isValid());
+    const Run extract = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--extract"), deb, unpacked.path()});
+    QVERIFY2(extract.finished && extract.exitCode == 0, extract.errors.constData());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONPATH"),
+                       unpacked.filePath(QStringLiteral("usr/lib/python3/dist-packages")));
+    const Run import = run(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QStringLiteral("import kestrane; print(kestrane.Camera.__doc__ is not None)")},
+        60000, environment);
+    QVERIFY2(import.finished && import.exitCode == 0 && import.output.trimmed() == "True",
+             import.errors.constData());
 }
 
 KESTRANE_TEST_MAIN(TestInstall)
