@@ -122,10 +122,10 @@ void TestInstall::desktopMetadataValidates()
     QFETCH(QString, validator);
     QFETCH(QStringList, arguments);
     const Run check = run(validator, arguments);
-    QVERIFY2(check.finished && check.exitCode == 0, (check.output + check.errors).constData());
+    QVERIFY2(check.finished && check.exitCode == 0, QByteArray(check.output + check.errors).constData());
     // Neither warnings nor hints: appstreamcli prints one line per finding before its summary.
     QVERIFY2(!check.output.contains(": ") && check.errors.isEmpty(),
-             (check.output + check.errors).constData());
+             QByteArray(check.output + check.errors).constData());
 }
 
 void TestInstall::manualPagesListTheOptionsOfHelp_data()
@@ -135,10 +135,12 @@ void TestInstall::manualPagesListTheOptionsOfHelp_data()
     QTest::newRow("zmu-sim") << "zmu-sim";
 }
 
-// The long options a text names ("--load-default"), with the manual page's escaped hyphens read
-// as hyphens.
+// The long options a text names ("--load-default"), read through the manual page's markup.
 static QSet<QString> longOptions(QString text)
 {
+    // Roff's font changes and italic corrections around an option are not text.
+    static const QRegularExpression roffEscape(QStringLiteral("\\\\f[A-Z]|\\\\[,/]"));
+    text.remove(roffEscape);
     text.replace(QLatin1String("\\-"), QLatin1String("-"));
     QSet<QString> options;
     static const QRegularExpression option(QStringLiteral("(?<![\\w-])--([a-z][a-z0-9-]*[a-z0-9])"));
