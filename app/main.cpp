@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QTimer>
@@ -76,6 +77,11 @@ int main(int argc, char* argv[])
     Trace::enableFromEnvironment();
     Resources::initialize();
     installStyleSheet(&application);
+    // The icon of every window, and the desktop entry the desktop associates them with.
+    QIcon icon(QStringLiteral(":/application/kestrane-256.png"));
+    icon.addFile(QStringLiteral(":/application/kestrane-48.png"));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kestrane.tofimager"));
 
     // From here on SIGTERM and SIGINT close the program as the window's close does; one that
     // arrives before the main window exists closes it as soon as it is shown.

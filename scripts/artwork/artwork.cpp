@@ -272,6 +272,36 @@ void toolSaveLoad(QPainter& p, QColor c)
     p.drawRect(QRectF(18, 34, 30, 22));
 }
 
+// --- application icon (drawn on a 256 x 256 canvas, scaled to each size) -------------------
+// resources/desktop/icons/kestrane.svg is the same drawing for the scalable theme folder: keep
+// the two in step.
+
+void applicationIcon(QPainter& p, const QRectF& r)
+{
+    p.scale(r.width() / 256.0, r.height() / 256.0);
+    QLinearGradient background(QPointF(0, 8), QPointF(0, 248));
+    background.setColorAt(0, kDarkBlue);
+    background.setColorAt(1, kBlue);
+    p.setPen(Qt::NoPen);
+    p.setBrush(background);
+    p.drawRoundedRect(QRectF(8, 8, 240, 240), 48, 48);
+    // Wave fronts leaving the lens, coloured near to far as in the distance view.
+    const std::pair<qreal, QColor> fronts[] = {
+        {80, kRed}, {100, QColor(255, 214, 106)}, {120, QColor(159, 216, 245)}};
+    p.setBrush(Qt::NoBrush);
+    for (const auto& [radius, color] : fronts) {
+        p.setPen(pen(color, 12));
+        p.drawArc(QRectF(100 - radius, 128 - radius, 2 * radius, 2 * radius), 45 * 16, -90 * 16);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(100, 128), 56, 56);
+    p.setBrush(kDarkBlue);
+    p.drawEllipse(QPointF(100, 128), 28, 28);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(90, 118), 8, 8);
+}
+
 // --- pictures --------------------------------------------------------------------------
 
 void logo(QPainter& p, const QRectF& r)
@@ -380,6 +410,9 @@ int main(int argc, char* argv[])
         }
     }
 
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        ok &= save(QStringLiteral("../desktop/icons/%1/kestrane.png").arg(size), QSize(size, size),
+                   applicationIcon);
     ok &= save(QStringLiteral("splash_screen/splash_screen.png"), QSize(480, 270), splash);
     ok &= save(QStringLiteral("logo/logo.png"), QSize(140, 70), logo);
     ok &= save(QStringLiteral("cursors/cursor_crosshair.png"), QSize(32, 32), crosshair);

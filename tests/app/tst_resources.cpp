@@ -37,6 +37,8 @@ void TestResources::everyNamedPictureLoads_data()
         ":/splash_screen/images/splash_screen/splash_screen.png");
     QTest::addRow("crosshair cursor") << QStringLiteral(":/cursors/cursor_crosshair.png");
     QTest::addRow("logo") << QStringLiteral(":/images/logo.png");
+    QTest::addRow("window icon") << QStringLiteral(":/application/kestrane-256.png");
+    QTest::addRow("small window icon") << QStringLiteral(":/application/kestrane-48.png");
     for (const char* arrow : {"spin_up", "spin_down", "spin_up_disabled", "spin_down_disabled"})
         QTest::addRow("%s", arrow) << QStringLiteral(":/images/%1.png").arg(QLatin1String(arrow));
 }
