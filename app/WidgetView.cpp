@@ -90,6 +90,8 @@ WidgetView::WidgetView(ApplicationContext* context, QWidget* parent)
     views = {grayscale, distance, amplitude, pointCloud, dcs, difDcs, dcsGrayscale, flim, hdr};
     for (ImageViewBase* view : views)
         demo->addPage(view);
+    // The image window opens beside the main window.
+    demo->setNeighbour(window());
     demo->fitToSensor();
 
     connect(settings, &Settings::modeIndexChanged, ui->cbViewMode, &QComboBox::setCurrentIndex);
@@ -227,12 +229,10 @@ void WidgetView::on_cbViewMode_currentIndexChanged(int index)
     const bool flimChip = settings->flim()->flimChip();
     if (!flimChip) {
         // The hub follows the selector; a FLIM chip stays in the FLIM mode whatever it shows.
-        const bool leavesOrEntersDcsGrayscale = (index == 8) != (settings->modeIndex() == 8);
         if (settings->modeIndex() != index)
             settings->setModeIndex(index);
+        // The image window refits itself when it enters or leaves the DCS + grayscale page.
         demo->setPage(pageOfMode(index));
-        if (leavesOrEntersDcsGrayscale)
-            demo->fitToSensor();
     }
     const bool noPixelInfo = index == 5 || index == 9;
     ui->cbPixelInfo->setEnabled(!noPixelInfo);
