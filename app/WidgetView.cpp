@@ -24,6 +24,8 @@
 #include <QDoubleSpinBox>
 #include <QIcon>
 
+#include <iterator>
+
 namespace {
 // Image-window pages, in the order the panel adds them.
 enum Page
@@ -38,6 +40,23 @@ enum Page
     PageFLIM = 7,
     PageHDR = 8
 };
+
+// The page (and with it the view) of each view mode: the three amplitude modes share one view,
+// which paints mode 2 with the colour ramp and modes 3 and 4 in gray.
+constexpr Page pageByMode[] = {
+    PageGrayscale,    // 0 grayscale
+    PageDistance,     // 1 distance colour-coded
+    PageAmplitude,    // 2 amplitude colour-coded
+    PageAmplitude,    // 3 amplitude grayscale
+    PageAmplitude,    // 4 amplitude HDR (log)
+    PagePointCloud,   // 5 point cloud
+    PageDCS,          // 6 DCS
+    PageDifDCS,       // 7 DCS differences
+    PageDCSGrayscale, // 8 DCS + grayscale
+    PageHDR,          // 9 TOF HDR
+    PageFLIM,         // 10 FLIM
+};
+static_assert(std::size(pageByMode) == WidgetView::flimModeIndex + 1, "one page per view mode");
 } // namespace
 
 WidgetView::WidgetView(ApplicationContext* context, QWidget* parent)
@@ -67,16 +86,12 @@ WidgetView::WidgetView(ApplicationContext* context, QWidget* parent)
     // leave the wheel to the settings area, so scrolling over them sends no command.
     for (QDoubleSpinBox* box : {ui->sbKalmanK, ui->sbKalmanK3, ui->sbKalmanQ, ui->sbKalmanDiff})
         box->installEventFilter(new EventFilterWheel(box));
-    // The image window owns the views as its pages.
-    demo->addPage(grayscale);
-    demo->addPage(distance);
-    demo->addPage(amplitude);
-    demo->addPage(pointCloud);
-    demo->addPage(dcs);
-    demo->addPage(difDcs);
-    demo->addPage(dcsGrayscale);
-    demo->addPage(flim);
-    demo->addPage(hdr);
+    // The image window owns the views as its pages, in page order.
+    views = {grayscale, distance, amplitude, pointCloud, dcs, difDcs, dcsGrayscale, flim, hdr};
+    for (ImageViewBase* view : views)
+        demo->addPage(view);
+    // The image window opens beside the main window.
+    demo->setNeighbour(window());
     demo->fitToSensor();
 
     connect(settings, &Settings::modeIndexChanged, ui->cbViewMode, &QComboBox::setCurrentIndex);
@@ -94,12 +109,7 @@ WidgetView::WidgetView(ApplicationContext* context, QWidget* parent)
 
     connect(distance, &WidgetDistance::markerSelected, ui->cbPixelInfo, &QCheckBox::setChecked);
     connect(distance, &WidgetDistance::timeScopeChecked, ui->cbTimeScope, &QCheckBox::setChecked);
-    for (ImageViewBase* view :
-         {static_cast<ImageViewBase*>(grayscale), static_cast<ImageViewBase*>(distance),
-          static_cast<ImageViewBase*>(amplitude), static_cast<ImageViewBase*>(pointCloud),
-          static_cast<ImageViewBase*>(dcs), static_cast<ImageViewBase*>(difDcs),
-          static_cast<ImageViewBase*>(dcsGrayscale), static_cast<ImageViewBase*>(flim),
-          static_cast<ImageViewBase*>(hdr)})
+    for (ImageViewBase* view : views)
         connect(view, &ImageViewBase::pictureUpdated, this, &WidgetView::pictureShown);
 
     // The selector starts on the hub's view mode (the FLIM mode, 10, has no item).
@@ -129,30 +139,16 @@ WidgetView::~WidgetView()
 
 int WidgetView::pageOfMode(int modeIndex)
 {
-    switch (modeIndex) {
-    case 0:
-        return PageGrayscale;
-    case 1:
-        return PageDistance;
-    case 2:
-    case 3:
-    case 4:
-        return PageAmplitude;
-    case 5:
-        return PagePointCloud;
-    case 6:
-        return PageDCS;
-    case 7:
-        return PageDifDCS;
-    case 8:
-        return PageDCSGrayscale;
-    case 9:
-        return PageHDR;
-    case flimModeIndex:
-        return PageFLIM;
-    default:
+    if (modeIndex < 0 || modeIndex >= int(std::size(pageByMode)))
         return -1;
-    }
+    return pageByMode[modeIndex];
+}
+
+ImageViewBase* WidgetView::viewOfMode(int modeIndex) const
+{
+    // A FLIM chip's frames all go to the FLIM view, whatever the selector shows.
+    const int page = pageOfMode(settings->flim()->flimChip() ? flimModeIndex : modeIndex);
+    return page < 0 ? nullptr : views[std::size_t(page)];
 }
 
 void WidgetView::on_pbGetVideo_clicked()
@@ -184,45 +180,17 @@ void WidgetView::getPicture()
 {
     ui->pbGetPicture->setEnabled(false);
     demo->show();
-    if (settings->flim()->flimChip()) {
-        flim->startView();
-        return;
-    }
     const int index = ui->cbViewMode->currentIndex();
-    switch (index) {
-    case 0:
-        grayscale->startView();
-        break;
-    case 1:
-        distance->startView();
-        break;
-    case 2:
-    case 3:
-    case 4:
-        amplitude->setColorType(index == 2 ? WidgetAmplitude::Ramp : WidgetAmplitude::Gray);
-        amplitude->startView();
-        break;
-    case 5:
-        pointCloud->startView();
-        break;
-    case 6:
-        dcs->startView();
-        break;
-    case 7:
-        difDcs->startView();
-        break;
-    case 8:
-        dcsGrayscale->startView();
-        break;
-    case 9:
-        hdr->startView();
-        break;
-    default:
+    ImageViewBase* view = viewOfMode(index);
+    if (!view) {
         // No view for this mode: nothing is requested, and the snapshot button is offered again.
         ZTRACE() << "no image view for view mode" << index;
         ready();
-        break;
+        return;
     }
+    if (view == amplitude)
+        amplitude->setColorType(index == 2 ? WidgetAmplitude::Ramp : WidgetAmplitude::Gray);
+    view->startView();
 }
 
 void WidgetView::pauseVideo()
@@ -230,15 +198,8 @@ void WidgetView::pauseVideo()
     ui->pbGetVideo->setText(QStringLiteral("Start"));
     ui->pbGetVideo->setStyleSheet(QStringLiteral("QToolButton{background-color: rgb(84, 141, 105);}"));
     ui->pbGetVideo->setIcon(QIcon(QStringLiteral(":/icons/images/icons/videoStart.png")));
-    grayscale->disconnectSlots();
-    distance->disconnectSlots();
-    amplitude->disconnectSlots();
-    pointCloud->disconnectSlots();
-    dcs->disconnectSlots();
-    difDcs->disconnectSlots();
-    dcsGrayscale->disconnectSlots();
-    flim->disconnectSlots();
-    hdr->disconnectSlots();
+    for (ImageViewBase* view : views)
+        view->disconnectSlots();
     disconnect(tcp, &ZelTcp::ready, this, &WidgetView::getPicture);
     disconnect(tcp, &ZelTcp::failed, this, &WidgetView::getPicture);
     ui->pbGetPicture->setEnabled(true);
@@ -268,12 +229,10 @@ void WidgetView::on_cbViewMode_currentIndexChanged(int index)
     const bool flimChip = settings->flim()->flimChip();
     if (!flimChip) {
         // The hub follows the selector; a FLIM chip stays in the FLIM mode whatever it shows.
-        const bool leavesOrEntersDcsGrayscale = (index == 8) != (settings->modeIndex() == 8);
         if (settings->modeIndex() != index)
             settings->setModeIndex(index);
+        // The image window refits itself when it enters or leaves the DCS + grayscale page.
         demo->setPage(pageOfMode(index));
-        if (leavesOrEntersDcsGrayscale)
-            demo->fitToSensor();
     }
     const bool noPixelInfo = index == 5 || index == 9;
     ui->cbPixelInfo->setEnabled(!noPixelInfo);
@@ -291,74 +250,35 @@ void WidgetView::on_cbViewMode_currentIndexChanged(int index)
     applyViewModeLayout(index);
 }
 
+// Views without a statistics window or pixel scope ignore these calls.
 void WidgetView::setPixelInfoOfMode(int modeIndex, bool visible)
 {
-    if (settings->flim()->flimChip()) {
-        flim->setPixelInfoVisible(visible);
-        return;
-    }
-    switch (modeIndex) {
-    case 0:
-        grayscale->setPixelInfoVisible(visible);
-        break;
-    case 1:
-        distance->setPixelInfoVisible(visible);
-        break;
-    case 2:
-    case 3:
-    case 4:
-        amplitude->setPixelInfoVisible(visible);
-        break;
-    case 6:
-        dcs->setPixelInfoVisible(visible);
-        break;
-    case 7:
-        difDcs->setPixelInfoVisible(visible);
-        break;
-    case 8:
-        dcsGrayscale->setPixelInfoVisible(visible);
-        break;
-    default:
-        break;
-    }
+    if (ImageViewBase* view = viewOfMode(modeIndex))
+        view->setPixelInfoVisible(visible);
 }
 
 void WidgetView::setPixelScopeOfMode(int modeIndex, bool visible)
 {
-    if (settings->flim()->flimChip()) {
-        flim->setPixelScopeVisible(visible);
-        return;
-    }
-    switch (modeIndex) {
-    case 0:
-        grayscale->setPixelScopeVisible(visible);
-        break;
-    case 1:
-        distance->setPixelScopeVisible(visible);
-        break;
-    case 2:
-    case 3:
-    case 4:
-        amplitude->setPixelScopeVisible(visible);
-        break;
-    default:
-        break;
-    }
+    if (ImageViewBase* view = viewOfMode(modeIndex))
+        view->setPixelScopeVisible(visible);
+}
+
+void WidgetView::hidePixelInfoWindows()
+{
+    for (ImageViewBase* view : views)
+        view->setPixelInfoVisible(false);
+}
+
+void WidgetView::hidePixelScopes()
+{
+    for (ImageViewBase* view : views)
+        view->setPixelScopeVisible(false);
 }
 
 void WidgetView::hideInfoWindows()
 {
-    grayscale->setPixelInfoVisible(false);
-    distance->setPixelInfoVisible(false);
-    amplitude->setPixelInfoVisible(false);
-    dcs->setPixelInfoVisible(false);
-    difDcs->setPixelInfoVisible(false);
-    dcsGrayscale->setPixelInfoVisible(false);
-    flim->setPixelInfoVisible(false);
-    grayscale->setPixelScopeVisible(false);
-    distance->setPixelScopeVisible(false);
-    amplitude->setPixelScopeVisible(false);
-    flim->setPixelScopeVisible(false);
+    hidePixelInfoWindows();
+    hidePixelScopes();
     onHideDRNU();
 }
 
@@ -370,13 +290,7 @@ void WidgetView::on_cbPixelInfo_clicked(bool checked)
     if (checked) {
         setPixelInfoOfMode(ui->cbViewMode->currentIndex(), true);
     } else {
-        grayscale->setPixelInfoVisible(false);
-        distance->setPixelInfoVisible(false);
-        amplitude->setPixelInfoVisible(false);
-        dcs->setPixelInfoVisible(false);
-        difDcs->setPixelInfoVisible(false);
-        dcsGrayscale->setPixelInfoVisible(false);
-        flim->setPixelInfoVisible(false);
+        hidePixelInfoWindows();
     }
     settings->announceFieldsLocked(false);
 }
@@ -393,10 +307,7 @@ void WidgetView::on_cbPixelScope_toggled(bool checked)
         setPixelScopeOfMode(ui->cbViewMode->currentIndex(), true);
     } else {
         s3d->setMinAmplitude(savedMinAmplitude);
-        grayscale->setPixelScopeVisible(false);
-        distance->setPixelScopeVisible(false);
-        amplitude->setPixelScopeVisible(false);
-        flim->setPixelScopeVisible(false);
+        hidePixelScopes();
     }
 }
 

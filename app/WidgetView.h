@@ -7,9 +7,11 @@
 #include <QVector>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 
 class ApplicationContext;
+class ImageViewBase;
 class InfoDRNUCurve;
 class InfoTemperature;
 class InfoTemperature1;
@@ -70,6 +72,9 @@ public:
     WidgetHDR* hdrView() const { return hdr; }
     // The image-window page of a view mode (-1 for none).
     static int pageOfMode(int modeIndex);
+    // The image view that shows a view mode (the FLIM view for every mode on a FLIM chip);
+    // nullptr for a mode without one.
+    ImageViewBase* viewOfMode(int modeIndex) const;
     // The hub's view mode of a FLIM chip; the selector has no item for it.
     static constexpr int flimModeIndex = 10;
 
@@ -191,6 +196,8 @@ private:
     // on a FLIM chip).
     void setPixelInfoOfMode(int modeIndex, bool visible);
     void setPixelScopeOfMode(int modeIndex, bool visible);
+    void hidePixelInfoWindows();
+    void hidePixelScopes();
 
     Ui::WidgetView* ui;
     Settings* settings;
@@ -205,6 +212,8 @@ private:
     WidgetDCSGrayscale* dcsGrayscale;
     WidgetFLIM* flim;
     WidgetHDR* hdr;
+    // The views in the order of the image window's pages.
+    std::array<ImageViewBase*, 9> views{};
     // minAmplitude while the pixel scope shows every pixel.
     int savedMinAmplitude = 0;
     ControllerView controller;

@@ -131,8 +131,10 @@ void WidgetView::setUpForChip(bool flimChip)
              !flimChip);
     // A FLIM chip's frames go to the FLIM view whatever the selector shows: the image window
     // shows its page (it was built before the chip was known).
-    if (flimChip)
+    if (flimChip) {
         demo->setPage(pageOfMode(flimModeIndex));
+        demo->setWindowTitle(QStringLiteral("FLIM Images"));
+    }
     refreshCorrectionControls();
 }
 

@@ -14,14 +14,15 @@
 #include "settings/LastConfigurationFile.h"
 #include "settings/WidgetSaveLoad.h"
 #include "ui_WindowMain.h"
+#include "widgets/FrameOnScreen.h"
 #include "widgets/WidgetConnectionState.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
@@ -67,6 +68,7 @@ WindowMain::WindowMain(ApplicationContext* context, StartupManager* startupManag
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Kestrane TOF Imager"));
     setContextMenuPolicy(Qt::NoContextMenu);
+    new FrameOnScreen(this);
     // Offered only once the command console unlocks calibration.
     ui->actionCalibration->setVisible(false);
     ui->actionCalibration->setEnabled(false);
@@ -225,34 +227,20 @@ void WindowMain::loadConfiguration(int chipType, bool loadDefault)
 
 void WindowMain::applyWindowGeometry()
 {
-    // A configuration without a stored geometry (or an offline start) keeps the form's.
+    // A configuration without a stored geometry (or an offline start) keeps the form's, and
+    // its place in the screen's top-left corner (frame included) rather than one the window
+    // manager chooses: the image window opens beside it.
     if (settings->windPosX() < 0 || settings->windPosY() < 0 || settings->windWidth() <= 0 ||
-        settings->windHeight() <= 0)
+        settings->windHeight() <= 0) {
+        move(pos());
         return;
-    setGeometry(boundedGeometry(
-        QRect(settings->windPosX(), settings->windPosY(), settings->windWidth(), settings->windHeight()),
-        availableScreenGeometry()));
-}
-
-QRect WindowMain::availableScreenGeometry() const
-{
-    const QScreen* screen = QGuiApplication::screenAt(QPoint(settings->windPosX(), settings->windPosY()));
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
-
-QRect WindowMain::boundedGeometry(const QRect& stored, const QRect& available)
-{
+    }
     // A file is not trusted to fit the screen: a huge window costs memory and seconds of
-    // painting, one placed off the screen cannot be reached.
-    if (!available.isValid())
-        return stored;
-    const int width = qMin(stored.width(), available.width());
-    const int height = qMin(stored.height(), available.height());
-    const int x = qBound(available.left(), stored.x(), available.right() + 1 - width);
-    const int y = qBound(available.top(), stored.y(), available.bottom() + 1 - height);
-    return QRect(x, y, width, height);
+    // painting, one whose title bar is off the screen cannot be dragged.
+    const QRect stored(settings->windPosX(), settings->windPosY(), settings->windWidth(),
+                       settings->windHeight());
+    setGeometry(WindowPlacement::bounded(stored, WindowPlacement::frameMargins(this),
+                                         WindowPlacement::availableGeometryAt(stored.topLeft())));
 }
 
 void WindowMain::readAutomaticOffset()

@@ -71,9 +71,6 @@ public:
     // not be sent to its settingNotSent().
     WidgetConnectionState* connectionState() const { return m_connectionState; }
 
-    // A stored window frame moved and shrunk to lie inside the available screen area.
-    static QRect boundedGeometry(const QRect& stored, const QRect& available);
-
 signals:
     void showLogDialog(bool);
     // The start of live video that --start-video asked for has been requested.
@@ -104,7 +101,6 @@ private:
     void setUpForChip(int chipType);
     void loadConfiguration(int chipType, bool loadDefault);
     void applyWindowGeometry();
-    QRect availableScreenGeometry() const;
     void readAutomaticOffset();
     void applyCorrectionLock();
     void startVideo();

@@ -8,6 +8,7 @@
 #include "render/DistanceLabeler.h"
 #include "render/ImageFilter.h"
 #include "render/ZelImageCreator.h"
+#include "views/PictureCell.h"
 #include "views/ScopeFeed.h"
 #include "views/ZelLabel.h"
 #include "widgets/DialogOK.h"
@@ -34,8 +35,11 @@ ImageViewBase::ImageViewBase(ApplicationContext* context, const QString& command
     connect(settings, &Settings::paused, this, &ImageViewBase::disconnectSlots);
     // The views are made before the chip is known; the labels learn it with the sensor size.
     connect(settings->roi(), &SettingsROI::sensorSizeChanged, this, [this] {
-        for (const Picture& shown : pictures)
+        for (const Picture& shown : pictures) {
             shown.label->setChipType(settings->chipType());
+            if (shown.cell)
+                shown.cell->setPictureSize(sensorSize());
+        }
     });
 }
 
@@ -71,6 +75,11 @@ void ImageViewBase::addPicture(ZelLabel* label, QLabel* top, QLabel* bottom, QLa
     added.label = label;
     added.corners = {top, bottom, left, right};
     added.fitWidth = fitWidth;
+    // The picture's group (label, caption, corner numbers) goes into a cell of the page that
+    // keeps the picture's aspect whatever room the page gets.
+    added.cell = PictureCell::wrap(label);
+    if (added.cell)
+        added.cell->setPictureSize(sensorSize());
     pictures.push_back(added);
     label->setChipType(settings->chipType());
     if (fitWidth) {
@@ -202,6 +211,11 @@ int ImageViewBase::valueAt(const DataPixelfield& field, const QPoint& position)
                                                       : DataPixelfield::kNoData;
 }
 
+QSize ImageViewBase::sensorSize() const
+{
+    return QSize(std::max(1, sensorWidth()), std::max(1, sensorHeight()));
+}
+
 int ImageViewBase::sensorWidth() const
 {
     return settings->roi()->sensorWidth();
@@ -269,6 +283,8 @@ void ImageViewBase::show(Picture& shown)
     QPixmap pixmap = QPixmap::fromImage(shown.displayed);
     if (markerDrawn())
         drawMarkerCross(pixmap);
+    if (shown.cell)
+        shown.cell->setPictureSize(shown.displayed.size());
     if (shown.fitWidth && shown.label->width() > 0)
         pixmap = pixmap.scaledToWidth(shown.label->width(), Qt::FastTransformation);
     shown.label->setPixmap(pixmap);

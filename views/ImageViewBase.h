@@ -21,6 +21,7 @@ class DistanceLabeler;
 class EdgeFilter;
 class ImageFilter;
 class InfoPixelScope;
+class PictureCell;
 class QLabel;
 class Settings;
 class ZelImageCreator;
@@ -178,6 +179,7 @@ protected:
     // The entry at a sensor position, or no data when the field does not reach it.
     static int valueAt(const DataPixelfield& field, const QPoint& position);
 
+    QSize sensorSize() const;
     int sensorWidth() const;
     int sensorHeight() const;
     bool isSmallSensor() const;
@@ -204,6 +206,7 @@ private:
         ZelLabel* label = nullptr;
         std::array<QLabel*, 4> corners{};
         bool fitWidth = false;
+        PictureCell* cell = nullptr;
         QImage displayed;
     };
 

@@ -2,6 +2,9 @@
 
 #include "app/Trace.h"
 #include "settings/Settings.h"
+#include "views/PictureCell.h"
+#include "widgets/FrameOnScreen.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QMoveEvent>
@@ -9,6 +12,7 @@
 #include <QStackedWidget>
 
 #include <algorithm>
+#include <cmath>
 
 WindowDemo::WindowDemo(Settings* settings, QWidget* parent)
     : QMainWindow(parent), settings(settings), stackedWidget(new QStackedWidget)
@@ -21,9 +25,9 @@ WindowDemo::WindowDemo(Settings* settings, QWidget* parent)
     auto* grid = new QGridLayout(central);
     stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
     grid->addWidget(stackedWidget, 0, 0);
-    margin = grid->contentsMargins().left();
     setCentralWidget(central);
     resize(344, 259);
+    new FrameOnScreen(this);
 }
 
 WindowDemo::~WindowDemo()
@@ -46,9 +50,21 @@ void WindowDemo::setPage(int index)
 {
     if (index < 0 || index >= stackedWidget->count())
         return;
+    const int previous = stackedWidget->currentIndex();
     stackedWidget->setCurrentIndex(index);
-    if (pageWidthNeeded() > stackedWidget->minimumWidth())
-        fitToSensor();
+    if (index == dcsGrayscalePage && previous != dcsGrayscalePage) {
+        sizeBeforeTallPage = size();
+        if (placed)
+            resize(sizeForRoom(room(true).size()));
+        else
+            fitToSensor();
+    } else if (previous == dcsGrayscalePage && index != dcsGrayscalePage) {
+        if (sizeBeforeTallPage.isValid())
+            resize(sizeBeforeTallPage);
+        else
+            fitToSensor();
+        sizeBeforeTallPage = QSize();
+    }
     switch (index) {
     case 0:
         setWindowTitle(QStringLiteral("Grayscale Image"));
@@ -80,52 +96,109 @@ void WindowDemo::setPage(int index)
     }
 }
 
-int WindowDemo::pageWidthNeeded() const
-{
-    const QWidget* page = stackedWidget->currentWidget();
-    return page ? page->minimumSizeHint().width() : 0;
-}
-
-void WindowDemo::fitToSensor()
+QSize WindowDemo::startingSize() const
 {
     const SettingsROI* roi = settings->roi();
-    const bool dcsGrayscale = settings->modeIndex() == 8;
+    const bool dcsGrayscale = stackedWidget->currentIndex() == dcsGrayscalePage || settings->modeIndex() == 8;
     double factor;
     if (settings->chipType() == 2)
         factor = dcsGrayscale ? 2.0 : 1.4;
     else
         factor = dcsGrayscale ? 2.5 : 1.5;
-    // A page whose own row of controls needs more (the point cloud's, on the small sensor)
-    // gets that width.
-    const int width = std::max(int((roi->sensorWidth() + 50) * 1.4), pageWidthNeeded());
+    const int width = int((roi->sensorWidth() + 50) * 1.4);
     const int height = int((roi->sensorHeight() + 20) * factor);
-    stackedWidget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    stackedWidget->setMinimumSize(width, height);
-    stackedWidget->setGeometry(0, 0, width, height);
-    ratio = double(width) / double(height);
-    const QRect area = stackedWidget->geometry();
-    resize(area.width() + 2 + 1, area.height() + 2 + 1);
+    return QSize(width + 2 + 1, height + 2 + 1);
+}
+
+QSize WindowDemo::sizeAtScale(QWidget* page, double scale) const
+{
+    const QList<PictureCell*> cells = page->findChildren<PictureCell*>();
+    for (PictureCell* cell : cells)
+        cell->setHintScale(scale);
+    if (page->layout())
+        page->layout()->invalidate();
+    const QSize hint = page->sizeHint().expandedTo(page->minimumSizeHint());
+    for (PictureCell* cell : cells)
+        cell->setHintScale(1.0);
+    // Around the page: the central widget's margins.
+    const QMargins margins = centralWidget()->layout()->contentsMargins();
+    return hint + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+QSize WindowDemo::sizeForRoom(const QSize& room) const
+{
+    const QSize start = startingSize();
+    if (room.width() < start.width() || room.height() < start.height())
+        return start;
+    // A page without pictures (the point cloud) takes the size of the first page with some.
+    QWidget* page = stackedWidget->currentWidget();
+    for (int index = 0;
+         page && page->findChildren<PictureCell*>().isEmpty() && index < stackedWidget->count(); ++index)
+        page = stackedWidget->widget(index);
+    if (!page || page->findChildren<PictureCell*>().isEmpty())
+        return start;
+    // The size grows linearly with the scale of the pictures.
+    const QSize once = sizeAtScale(page, 1.0);
+    const QSize perScale = sizeAtScale(page, 2.0) - once;
+    if (perScale.width() <= 0 || perScale.height() <= 0)
+        return start;
+    const QSize fixed = once - perScale;
+    double scale = std::min(double(room.width() - fixed.width()) / perScale.width(),
+                            double(room.height() - fixed.height()) / perScale.height());
+    // Whole multiples keep every sensor pixel the same number of screen pixels.
+    if (scale >= 2.0)
+        scale = std::floor(scale);
+    const QSize fitted(fixed.width() + int(scale * perScale.width()),
+                       fixed.height() + int(scale * perScale.height()));
+    return fitted.expandedTo(start).boundedTo(room);
+}
+
+QRect WindowDemo::room(bool here) const
+{
+    const QWidget* anchor = here || !neighbour ? static_cast<const QWidget*>(this) : neighbour.data();
+    const QRect available = WindowPlacement::availableGeometryAt(anchor->geometry().center());
+    const QRect client = available.marginsRemoved(WindowPlacement::frameMargins(this, neighbour));
+    if (here)
+        return client;
+    QRect free = client;
+    if (neighbour && neighbour->isVisible())
+        free.setLeft(neighbour->frameGeometry().right() + 1 +
+                     WindowPlacement::frameMargins(this, neighbour).left());
+    return free;
+}
+
+void WindowDemo::fitToSensor()
+{
+    if (placed)
+        return;
+    resize(sizeForRoom(room(false).size()));
+}
+
+void WindowDemo::placeBesideNeighbour()
+{
+    const QRect free = room(false);
+    const QSize size = sizeForRoom(free.size());
+    QPoint topLeft = free.topLeft();
+    if (neighbour && neighbour->isVisible())
+        topLeft.setY(std::max(free.top(), neighbour->geometry().top()));
+    const QMargins frame = WindowPlacement::frameMargins(this, neighbour);
+    setGeometry(WindowPlacement::bounded(QRect(topLeft, size), frame,
+                                         WindowPlacement::availableGeometryAt(free.center())));
+    placed = true;
+    ZTRACE() << "image window placed at" << geometry();
+}
+
+void WindowDemo::showEvent(QShowEvent* event)
+{
+    if (!placed)
+        placeBesideNeighbour();
+    QMainWindow::showEvent(event);
+    storeGeometry();
 }
 
 void WindowDemo::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    const QSize size = event->size();
-    if (ratio > 0.0 && size.width() > 0 && size.height() > 0) {
-        int width;
-        int height;
-        if (double(size.width()) / double(size.height()) > ratio) {
-            height = size.height() - 2 * margin;
-            width = int(ratio * height);
-        } else {
-            width = size.width() - 2 * margin;
-            height = int(width / ratio);
-        }
-        if (width > 0 && height > 0) {
-            stackedWidget->setMaximumSize(width, height);
-            stackedWidget->setGeometry(stackedWidget->x(), stackedWidget->y(), width, height);
-        }
-    }
     storeGeometry();
 }
 
@@ -137,15 +210,31 @@ void WindowDemo::moveEvent(QMoveEvent* event)
 
 void WindowDemo::storeGeometry()
 {
-    settings->setWindDemoPosX(x());
-    settings->setWindDemoPosY(y());
-    settings->setWindDemoWidth(width());
-    settings->setWindDemoHeight(height());
+    // Only a window on the screen has a place worth keeping. The client geometry is stored, as
+    // setWindowSize() applies it, so that a save and a load leave the window where it was.
+    if (!isVisible())
+        return;
+    const QRect client = geometry();
+    settings->setWindDemoPosX(client.x());
+    settings->setWindDemoPosY(client.y());
+    settings->setWindDemoWidth(client.width());
+    settings->setWindDemoHeight(client.height());
 }
 
 void WindowDemo::setWindowSize()
 {
-    if (settings->windDemoWidth() != 0 && settings->windDemoHeight() != 0)
-        setGeometry(settings->windDemoPosX(), settings->windDemoPosY(), settings->windDemoWidth(),
-                    settings->windDemoHeight());
+    if (settings->windDemoWidth() != 0 && settings->windDemoHeight() != 0) {
+        const QRect stored(settings->windDemoPosX(), settings->windDemoPosY(), settings->windDemoWidth(),
+                           settings->windDemoHeight());
+        setGeometry(WindowPlacement::bounded(stored, WindowPlacement::frameMargins(this, neighbour),
+                                             WindowPlacement::availableGeometryAt(stored.center())));
+        placed = true;
+        sizeBeforeTallPage = QSize();
+    } else if (isVisible()) {
+        // A configuration without a place for the window: it stays where it is, and that place
+        // is what the next save keeps.
+        storeGeometry();
+    } else {
+        placed = false;
+    }
 }

@@ -148,7 +148,9 @@ void ZelLabel::mouseReleaseEvent(QMouseEvent* event)
 void ZelLabel::savePicture()
 {
     const QPixmap picture = pixmap(Qt::ReturnByValue);
-    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("save image as"), QString(),
+    // The label's transparent background would cascade into a dialog it parents and paint it
+    // black: the dialog belongs to the label's window instead.
+    QString fileName = QFileDialog::getSaveFileName(window(), QStringLiteral("save image as"), QString(),
                                                     QStringLiteral(".png"));
     if (fileName.isEmpty())
         return;

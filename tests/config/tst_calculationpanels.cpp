@@ -8,6 +8,7 @@
 #include "support/PanelRig.h"
 #include "support/ScriptedServer.h"
 #include "support/TestMain.h"
+#include "support/WheelTurn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +66,7 @@ private slots:
     void flimSteps_data();
     void flimSteps();
     void flimConfigurationSendsStoredSteps();
+    void flimFieldsLeaveTheWheel();
     void flimGraph_data();
     void flimGraph();
     void imageAveragingWritesHubFirst();
@@ -230,6 +232,22 @@ void TestCalculationPanels::flimConfigurationSendsStoredSteps()
     rig.settings()->flim()->setMgbDelay(7);
     QCOMPARE(rig.sent(), (QStringList{"FLIMSetFlashWidth 203", "FLIMSetT3 7"}));
     QCOMPARE(child<QDoubleSpinBox>(&panel, "sbFlashWidth")->value(), 50.75);
+}
+
+void TestCalculationPanels::flimFieldsLeaveTheWheel()
+{
+    Rig rig;
+    WidgetSettingsFLIM panel(&rig.context);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    for (const char* name : {"sbFlashDelay", "sbFlashWidth", "sbT1", "sbT2", "sbT3", "sbT4", "sbTREP"}) {
+        auto* box = child<QDoubleSpinBox>(&panel, name);
+        const double before = box->value();
+        const int sent = rig.sent().size();
+        turnWheel(box, 3);
+        QCOMPARE(box->value(), before);
+        QVERIFY2(rig.sent().size() == sent, name);
+    }
 }
 
 void TestCalculationPanels::flimGraph_data()

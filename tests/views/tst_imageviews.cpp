@@ -519,45 +519,87 @@ void TestImageViews::windowDemoPages()
 void TestImageViews::windowDemoFitAndResize_data()
 {
     QTest::addColumn<int>("chipType");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QSize>("starting");
 
-    QTest::addRow("zc320") << 2 << 1 << QSize(529, 380);
-    QTest::addRow("zc320, DCS + grayscale") << 2 << 8 << QSize(529, 544);
-    QTest::addRow("zc310") << 4 << 1 << QSize(305, 138);
-    QTest::addRow("zc310, DCS + grayscale") << 4 << 8 << QSize(305, 230);
+    // The starting sizes are those of a screen without room for more.
+    QTest::addRow("zc320") << 2 << 1 << QSize(532, 383);
+    QTest::addRow("zc320, DCS + grayscale") << 2 << WindowDemo::dcsGrayscalePage << QSize(532, 547);
+    QTest::addRow("zc310") << 4 << 1 << QSize(308, 141);
+    QTest::addRow("zc310, DCS + grayscale") << 4 << WindowDemo::dcsGrayscalePage << QSize(308, 233);
 }
 
 void TestImageViews::windowDemoFitAndResize()
 {
     QFETCH(int, chipType);
-    QFETCH(int, mode);
-    QFETCH(QSize, minimum);
+    QFETCH(int, page);
+    QFETCH(QSize, starting);
 
-    Settings settings;
-    settings.setChipType(chipType);
-    settings.roi()->setChipType(chipType);
-    settings.setModeIndex(mode);
-    WindowDemo demo(&settings);
-    demo.addPage(new QWidget);
-    demo.fitToSensor();
-    QCOMPARE(demo.stack()->minimumSize(), minimum);
-    QCOMPARE(demo.aspectRatio(), double(minimum.width()) / minimum.height());
+    ApplicationContext context;
+    Settings* settings = context.settings();
+    settings->setChipType(chipType);
+    settings->roi()->setChipType(chipType);
+    const QSize sensor(settings->roi()->sensorWidth(), settings->roi()->sensorHeight());
+    WindowDemo demo(settings);
+    auto* distance = new WidgetDistance(&context);
+    for (int index = 0; index <= WindowDemo::dcsGrayscalePage; ++index)
+        demo.addPage(index == 1 ? distance : new QWidget);
+    demo.setPage(page);
+    QCOMPARE(demo.startingSize(), starting);
+    QCOMPARE(demo.sizeForRoom(starting - QSize(1, 1)), starting);
 
-    // A wider window: the pictures keep their aspect ratio, bounded by the height.
+    // A large room: pictures a whole multiple of the sensor size, within the room.
+    demo.setPage(1);
+    const QSize room(1800, 1000);
+    const QSize fitted = demo.sizeForRoom(room);
+    QVERIFY(fitted.width() <= room.width() && fitted.height() <= room.height());
+    QVERIFY2(fitted.width() > 2 * sensor.width() || fitted.height() > 2 * sensor.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(fitted.width()).arg(fitted.height())));
+
+    // Any window shape: the picture keeps the sensor's square pixels and fills the room in one
+    // direction (no bands on both sides).
     demo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&demo));
-    demo.resize(minimum.width() * 3, minimum.height() + 40);
-    QTRY_COMPARE(settings.windDemoWidth(), minimum.width() * 3);
-    const QSize bound = demo.stack()->maximumSize();
-    QVERIFY(qAbs(double(bound.width()) / bound.height() - demo.aspectRatio()) < 0.02);
-    QCOMPARE(settings.windDemoHeight(), demo.height());
+    const ZelLabel* label = distance->imageLabel();
+    for (const QSize& size : {fitted, QSize(fitted.width() * 2, fitted.height()),
+                              QSize(fitted.width(), fitted.height() * 2), QSize(900, 300)}) {
+        demo.resize(size);
+        QTRY_COMPARE(demo.size(), size);
+        QApplication::processEvents();
+        const QSize shown = label->size();
+        const double aspect = double(sensor.width()) / sensor.height();
+        QVERIFY2(qAbs(shown.width() - shown.height() * aspect) <= aspect + 1.0,
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(size.width())
+                                .arg(size.height())));
+        const QWidget* cell = label->parentWidget()->parentWidget();
+        const QRect group = label->parentWidget()->geometry();
+        QVERIFY(group.width() == cell->width() || group.height() == cell->height());
+    }
 
-    // The stored geometry is applied back only when both sizes are set.
-    settings.setWindDemoWidth(0);
-    const QSize before = demo.size();
+    // The client geometry is stored and applied back unchanged: a save and a load leave the
+    // window where it was.
+    demo.setGeometry(QRect(200, 150, 800, 500));
+    QTRY_COMPARE(settings->windDemoPosX(), demo.geometry().x());
+    QTRY_COMPARE(settings->windDemoHeight(), demo.height());
+    const QRect stored = demo.geometry();
+    demo.move(300, 300);
+    QTRY_VERIFY(demo.geometry() != stored);
+    settings->setWindDemoPosX(stored.x());
+    settings->setWindDemoPosY(stored.y());
+    settings->setWindDemoWidth(stored.width());
+    settings->setWindDemoHeight(stored.height());
     demo.setWindowSize();
-    QCOMPARE(demo.size(), before);
+    QTRY_COMPARE(demo.geometry(), stored);
+    QVERIFY(demo.isPlaced());
+
+    // No stored size: a shown window stays and keeps its place for the next save.
+    settings->setWindDemoWidth(0);
+    demo.setWindowSize();
+    QCOMPARE(demo.geometry(), stored);
+    QCOMPARE(settings->windDemoWidth(), stored.width());
     demo.hide();
 }
 

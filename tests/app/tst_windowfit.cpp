@@ -1,0 +1,155 @@
+#include "app/ApplicationContext.h"
+#include "app/ConfigurationChoice.h"
+#include "app/DialogStart.h"
+#include "app/StartupManager.h"
+#include "app/WidgetView.h"
+#include "app/WindowMain.h"
+#include "settings/SettingsManager.h"
+#include "support/SimulatorProcess.h"
+#include "support/TestMain.h"
+#include "views/ImageViewBase.h"
+#include "views/WidgetPointCloud.h"
+#include "views/WindowDemo.h"
+#include "views/ZelLabel.h"
+
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Every picture of `view` shows the sensor with square pixels, at least at its pixel size.
+QString pictureFault(const ImageViewBase* view, const QSize& sensor)
+{
+    const double aspect = double(sensor.width()) / sensor.height();
+    for (int i = 0; i < view->pictureCount(); ++i) {
+        const QSize shown = view->imageLabel(i)->size();
+        if (qAbs(shown.width() - shown.height() * aspect) > aspect + 1.0 || shown.width() < sensor.width())
+            return QStringLiteral("picture %1 is %2x%3").arg(i).arg(shown.width()).arg(shown.height());
+    }
+    return QString();
+}
+} // namespace
+
+// The windows as a user meets them on the first start of each chip: the image window beside
+// the main window, pictures with the sensor's square pixels at any window size, the DCS +
+// grayscale page giving the window back when it is left, the point cloud filling its page, and
+// a save and load that leave the image window where it was.
+class TestWindowFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowsFitTheScreen_data();
+    void windowsFitTheScreen();
+};
+
+void TestWindowFit::windowsFitTheScreen_data()
+{
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("sensor");
+
+    QTest::addRow("zc320 distance") << "zc320" << 1 << QSize(328, 252);
+    QTest::addRow("zc310 DCS") << "zc310" << 6 << QSize(168, 72);
+    QTest::addRow("zc220 gate images") << "zc220" << 10 << QSize(168, 72);
+}
+
+void TestWindowFit::windowsFitTheScreen()
+{
+    QFETCH(QString, chip);
+    QFETCH(int, mode);
+    QFETCH(QSize, sensor);
+
+    QTemporaryDir temporary;
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    SimulatorProcess sim({QStringLiteral("--chip"), chip});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+
+    ApplicationContext context;
+    Settings* settings = context.settings();
+    StartupManager startup(&context);
+    DialogStart dialog(&startup);
+    settings->socket()->setPort(sim.port());
+    dialog.overrideAddress(QStringLiteral("127.0.0.1"));
+    WindowMain window(&context, &startup);
+    window.setOfferPreConfiguration(false);
+    dialog.on_tbDefault_clicked();
+    window.initialize(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    auto* panel = window.findChild<WidgetView*>(QStringLiteral("view"));
+    QVERIFY(panel);
+    if (mode != WidgetView::flimModeIndex)
+        panel->selectViewMode(mode);
+    ImageViewBase* view = panel->viewOfMode(mode);
+    QVERIFY(view);
+    WindowDemo* demo = panel->windowDemo();
+    QSignalSpy shown(panel, &WidgetView::pictureShown);
+    panel->on_pbGetVideo_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, 20000);
+    QVERIFY(QTest::qWaitForWindowExposed(demo));
+
+    // Beside the main window, not over it, and larger than the pictures' pixel size.
+    QVERIFY2(demo->frameGeometry().left() > window.frameGeometry().right(),
+             qPrintable(QStringLiteral("main window ends at %1, image window starts at %2")
+                            .arg(window.frameGeometry().right())
+                            .arg(demo->frameGeometry().left())));
+    QTRY_VERIFY2(pictureFault(view, sensor).isEmpty(), qPrintable(pictureFault(view, sensor)));
+    const QSize first = view->imageLabel()->size();
+    QVERIFY(first.width() >= sensor.width() * 3 / 2);
+
+    // Any shape of the window keeps the square pixels.
+    for (const QSize& size : {QSize(1100, 750), QSize(700, 900), QSize(1500, 400)}) {
+        demo->resize(size);
+        QTRY_COMPARE(demo->size(), size);
+        QTRY_VERIFY2(pictureFault(view, sensor).isEmpty(), qPrintable(pictureFault(view, sensor)));
+    }
+
+    if (mode != WidgetView::flimModeIndex) {
+        // The DCS + grayscale page enlarges the window; leaving it gives the size back.
+        const QSize before = demo->size();
+        panel->selectViewMode(8);
+        QTRY_VERIFY(demo->height() > before.height());
+        panel->selectViewMode(mode);
+        QTRY_COMPARE(demo->size(), before);
+        QTRY_VERIFY2(pictureFault(view, sensor).isEmpty(), qPrintable(pictureFault(view, sensor)));
+
+        // The point cloud, which has no pixels to keep square, fills its page.
+        panel->selectViewMode(5);
+        auto* cloud = panel->pointCloudView()->findChild<QWidget*>(QStringLiteral("widget3D"));
+        QVERIFY(cloud);
+        QTRY_VERIFY(cloud->width() >= demo->stack()->width() * 9 / 10);
+        QTRY_VERIFY(cloud->height() >= demo->stack()->height() * 7 / 10);
+        panel->selectViewMode(mode);
+    }
+
+    settings->requestStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!settings->running(), 10000);
+
+    // Saved and loaded again, the image window is where it was.
+    demo->setGeometry(QRect(QPoint(720, 80), QSize(900, 640)));
+    QTRY_COMPARE(demo->geometry(), QRect(QPoint(720, 80), QSize(900, 640)));
+    const QRect placed = demo->geometry();
+    window.saveConfiguration();
+    Settings stored;
+    stored.setChipType(settings->chipType());
+    QVERIFY(
+        SettingsManager(&stored).loadConfig(ConfigurationChoice::lastConfiguration(settings->chipType())));
+    QCOMPARE(
+        QRect(stored.windDemoPosX(), stored.windDemoPosY(), stored.windDemoWidth(), stored.windDemoHeight()),
+        placed);
+    demo->move(100, 100);
+    settings->setWindDemoPosX(stored.windDemoPosX());
+    settings->setWindDemoPosY(stored.windDemoPosY());
+    settings->setWindDemoWidth(stored.windDemoWidth());
+    settings->setWindDemoHeight(stored.windDemoHeight());
+    demo->setWindowSize();
+    QTRY_COMPARE(demo->geometry(), placed);
+
+    demo->hide();
+    window.hide();
+}
+
+KESTRANE_TEST_MAIN(TestWindowFit)
+#include "tst_windowfit.moc"
