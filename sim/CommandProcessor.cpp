@@ -103,8 +103,13 @@ SimReply CommandProcessor::replayFrame(FrameRenderer::Command command)
     SimReply reply;
     reply.bytes = *bytes;
     reply.frame = true;
-    if (config.realtime)
-        reply.workMs = (FrameRenderer::frameTimeUs(replaySession->recordedState(), command) + 999) / 1000;
+    // At the recording's pace where its names tell it, else at the sensor's for its settings.
+    if (config.realtime) {
+        const int pace = replaySession->paceMs();
+        reply.workMs =
+            pace >= 0 ? pace
+                      : (FrameRenderer::frameTimeUs(replaySession->recordedState(), command) + 999) / 1000;
+    }
     ++framesServed;
     return reply;
 }

@@ -1,5 +1,6 @@
 #include "sim/ReplayRecording.h"
 
+#include <QDate>
 #include <QFileInfo>
 
 #include <utility>
@@ -12,6 +13,26 @@ bool isPlainName(const QByteArray& name)
 {
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\') &&
            !name.contains('\0');
+}
+
+// The second a record name "..._yyyyMMdd-hhmmss-kkk" was recorded in, or -1.
+qint64 recordedSecond(const QByteArray& name)
+{
+    const int n = name.size();
+    if (n < 19 || name.at(n - 4) != '-' || name.at(n - 11) != '-')
+        return -1;
+    const QByteArray date = name.mid(n - 19, 8);
+    const QByteArray time = name.mid(n - 10, 6);
+    bool dateOk = false;
+    bool timeOk = false;
+    const int ymd = date.toInt(&dateOk);
+    const int hms = time.toInt(&timeOk);
+    if (!dateOk || !timeOk)
+        return -1;
+    const QDate day(ymd / 10000, ymd / 100 % 100, ymd % 100);
+    if (!day.isValid())
+        return -1;
+    return day.toJulianDay() * 86400 + hms / 10000 * 3600 + hms / 100 % 100 * 60 + hms % 100;
 }
 
 bool flag(const QByteArray& value)
@@ -104,6 +125,7 @@ bool ReplayRecording::open(const QString& indexPath, QString* error)
     directory = QFileInfo(indexPath).absolutePath();
     // One pass over the index in blocks: only where each line starts is kept.
     lineStart.clear();
+    QVector<qint64> seconds;
     QByteArray name;
     qint64 position = 0;
     qint64 start = 0;
@@ -120,6 +142,7 @@ bool ReplayRecording::open(const QString& indexPath, QString* error)
             return false;
         }
         lineStart.append(start);
+        seconds.append(recordedSecond(name));
         name.clear();
         return true;
     };
@@ -145,6 +168,18 @@ bool ReplayRecording::open(const QString& indexPath, QString* error)
     if (lineStart.isEmpty()) {
         *error = QStringLiteral("the index %1 names no frame").arg(indexPath);
         return false;
+    }
+    // Frames named after one second were recorded evenly spread over it.
+    interval.fill(-1, seconds.size());
+    for (int first = 0; first < seconds.size();) {
+        int end = first + 1;
+        while (end < seconds.size() && seconds.at(end) == seconds.at(first))
+            ++end;
+        if (seconds.at(first) >= 0) {
+            for (int i = first; i < end; ++i)
+                interval[i] = static_cast<qint16>(1000 / (end - first));
+        }
+        first = end;
     }
     // The first frame fixes the geometry every other frame must have.
     const QString firstName = recordName(0);

@@ -58,6 +58,12 @@ public:
     bool load(int index, QString* error);
     const QVector<qint16>& samples() const { return blocks; }
     const RecordedSettings& frameSettings() const { return current; }
+    // The time between frame `index` and the next at the recording's pace, in ms: a second of
+    // the recording over the frames named after it; -1 when the names carry no time.
+    int intervalMs(int index) const
+    {
+        return index >= 0 && index < interval.size() ? interval.at(index) : -1;
+    }
     int loadedIndex() const { return loaded; }
 
     static constexpr int kBlocks = 5;
@@ -68,6 +74,7 @@ private:
     QFile index;
     QString directory;
     QVector<qint64> lineStart;
+    QVector<qint16> interval;
     RecordedSettings first;
     RecordedSettings current;
     QVector<qint16> blocks;

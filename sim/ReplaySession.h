@@ -50,6 +50,8 @@ public:
     int position() const { return current; }
     int frameCount() const { return recording.frameCount(); }
     int skippedFrames() const { return skipped; }
+    // Milliseconds until the next frame at the recording's pace, -1 when not known.
+    int paceMs() const { return recording.intervalMs(current); }
 
 private:
     void move(int direction);

@@ -2,6 +2,7 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +23,7 @@ private slots:
     void servesTheRecordedFrames();
     void distanceAgreesWithTheScene();
     void clientSettingsThatDifferAreListed();
+    void realtimeFollowsTheRecordedPace();
     void brokenRecordingsAreRefused_data();
     void brokenRecordingsAreRefused();
     void brokenFrameInTheMiddleIsSkipped();
@@ -268,6 +270,19 @@ void TestReplay::clientSettingsThatDifferAreListed()
     const QByteArray frequencies = sim.exchange("getModulationFrequencies");
     QCOMPARE(frequencies.size(), 32);
     QCOMPARE(qFromLittleEndian<qint32>(frequencies.constData() + 4), 10000);
+}
+
+// Four frames named after one second: a quarter of a second each.
+void TestReplay::realtimeFollowsTheRecordedPace()
+{
+    const QString index = makeRecording(QStringLiteral("pace"), 4);
+    SimulatorProcess sim({"--replay", index, "--realtime"});
+    QVERIFY(sim.isRunning());
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(sim.exchange("getDCSTOFAndGrayscaleSorted").size(), 2 * 5 * 320 * 240);
+    QVERIFY2(clock.elapsed() >= 480, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestReplay::brokenRecordingsAreRefused_data()
