@@ -46,14 +46,24 @@ CommandLineOptions::CommandLineOptions()
                                    "the reason on standard error when the camera cannot be reached or the "
                                    "run fails."),
                     QStringLiteral("N"))
-    , logPathOption(QStringLiteral("log-path"),
-                    QStringLiteral("Directory of the --capture files (default: the configuration's log "
-                                   "path, else the current directory)."),
-                    QStringLiteral("DIR"))
-    , logNameOption(QStringLiteral("log-name"),
-                    QStringLiteral("File name of the --capture files (default: the configuration's; "
-                                   "\"unnamed\" when that is empty)."),
-                    QStringLiteral("NAME"))
+    , recordOption(QStringLiteral("record"),
+                   QStringLiteral("Headless raw recording: switches to the DCS + grayscale view (mode 8) "
+                                  "and records N complete frames exactly as ticking \"Log\" there does "
+                                  "(per frame a .bin and a .txt file, one .idx file for the run), then "
+                                  "closes and exits: 0 when every frame was written, 1 with the reason on "
+                                  "standard error when the camera cannot be reached or a file cannot be "
+                                  "written."),
+                   QStringLiteral("N"))
+    , logPathOption(
+          QStringLiteral("log-path"),
+          QStringLiteral("Directory of the --capture or --record files (default: the configuration's log "
+                         "path, else the current directory)."),
+          QStringLiteral("DIR"))
+    , logNameOption(
+          QStringLiteral("log-name"),
+          QStringLiteral("File name of the --capture or --record files (default: the configuration's; "
+                         "\"unnamed\" when that is empty)."),
+          QStringLiteral("NAME"))
 {
     parser.setApplicationDescription(
         QStringLiteral("Kestrane TOF Imager: client for the ZMU time-of-flight camera module.\n"
@@ -69,6 +79,7 @@ CommandLineOptions::CommandLineOptions()
     parser.addOption(screenshotOption);
     parser.addOption(viewModeOption);
     parser.addOption(captureOption);
+    parser.addOption(recordOption);
     parser.addOption(logPathOption);
     parser.addOption(logNameOption);
     parser.addPositionalArgument(QStringLiteral("arguments"),
@@ -134,10 +145,24 @@ bool CommandLineOptions::parse(const QStringList& arguments)
         }
         m_capture = pictures;
     }
+    if (parser.isSet(recordOption)) {
+        bool ok = false;
+        const int frames = parser.value(recordOption).toInt(&ok);
+        if (!ok || frames < 1) {
+            m_error = QStringLiteral("Not a number of frames (1 or more): '") + parser.value(recordOption) +
+                      QLatin1Char('\'');
+            return false;
+        }
+        if (m_capture > 0) {
+            m_error = QStringLiteral("--capture and --record cannot be combined");
+            return false;
+        }
+        m_record = frames;
+    }
     m_logPath = parser.value(logPathOption);
     m_logName = parser.value(logNameOption);
-    if ((parser.isSet(logPathOption) || parser.isSet(logNameOption)) && m_capture == 0) {
-        m_error = QStringLiteral("--log-path and --log-name go with --capture");
+    if ((parser.isSet(logPathOption) || parser.isSet(logNameOption)) && m_capture == 0 && m_record == 0) {
+        m_error = QStringLiteral("--log-path and --log-name go with --capture or --record");
         return false;
     }
     return true;

@@ -39,6 +39,9 @@ public:
     int capture() const { return m_capture; }
     QString logPath() const { return m_logPath; }
     QString logName() const { return m_logName; }
+    // Headless raw recording in the DCS + grayscale view: the number of frames (0 when not
+    // given); it shares --log-path and --log-name with the capture.
+    int record() const { return m_record; }
 
 private:
     QCommandLineParser parser;
@@ -51,6 +54,7 @@ private:
     QCommandLineOption screenshotOption;
     QCommandLineOption viewModeOption;
     QCommandLineOption captureOption;
+    QCommandLineOption recordOption;
     QCommandLineOption logPathOption;
     QCommandLineOption logNameOption;
 
@@ -65,6 +69,7 @@ private:
     QString m_screenshotPath;
     int m_viewMode = -1;
     int m_capture = 0;
+    int m_record = 0;
     QString m_logPath;
     QString m_logName;
 };

@@ -2,6 +2,7 @@
 #include "app/CommandLineOptions.h"
 #include "app/DialogStart.h"
 #include "app/EventLoopWatch.h"
+#include "app/HeadlessRecording.h"
 #include "app/MessageAutoCloser.h"
 #include "app/Resources.h"
 #include "app/ScreenshotTaker.h"
@@ -64,6 +65,38 @@ std::unique_ptr<QSplashScreen> showSplashScreen()
     QCoreApplication::processEvents();
     return splash;
 }
+
+// --record N: the DCS + grayscale view's raw recording without a user. False when the camera
+// cannot be reached (the reason is on standard error); otherwise the run is started and
+// closes the window when it ends, setting *failed when it did not record every frame.
+bool startHeadlessRecording(const CommandLineOptions& options, ApplicationContext* context,
+                            const DialogStart& dialog, WindowMain* window, bool* failed)
+{
+    Settings* settings = context->settings();
+    if (dialog.result() != QDialog::Accepted) {
+        std::fprintf(stderr, "kestrane: cannot reach the camera at %s:%d\n",
+                     qPrintable(settings->socket()->ip()), settings->socket()->port());
+        return false;
+    }
+    if (!options.logPath().isEmpty())
+        settings->setLogPath(options.logPath());
+    if (!options.logName().isEmpty())
+        settings->setLogFilename(options.logName());
+    auto* view = window->findChild<WidgetView*>(QStringLiteral("view"));
+    auto* run = new HeadlessRecording(settings, context->tcp(), view, options.record(), window);
+    QObject::connect(run, &HeadlessRecording::finished, window, [=](bool ok, const QString& reason) {
+        *failed = !ok;
+        if (!ok)
+            std::fprintf(stderr, "kestrane: %s\n",
+                         qPrintable(QString(reason).replace(QLatin1Char('\n'), QLatin1String(": "))));
+        else
+            std::fprintf(stderr, "kestrane: recorded %d frames to %s\n", run->recordedFrames(),
+                         qPrintable(run->indexFile()));
+        window->close();
+    });
+    QTimer::singleShot(0, run, &HeadlessRecording::start);
+    return true;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -96,7 +129,7 @@ int main(int argc, char* argv[])
 
     MessageAutoCloser autoCloser;
     // A headless capture never waits for a click.
-    if (MessageAutoCloser::requested() || options.capture() > 0)
+    if (MessageAutoCloser::requested() || options.capture() > 0 || options.record() > 0)
         autoCloser.install();
 
     // Destroyed in reverse: splash screen, start dialog, start-up manager, context (the main
@@ -172,6 +205,13 @@ int main(int argc, char* argv[])
         QTimer::singleShot(0, page, &WidgetLog::startLogging);
     }
 
+    bool recordFailed = false;
+    if (options.record() > 0 &&
+        !startHeadlessRecording(options, &context, dialog, window.get(), &recordFailed)) {
+        window.reset();
+        return 1;
+    }
+
     // With traces on, every long hold of the event loop from here on is traced (the fault
     // matrix reads them); the splash screen's own loop below already runs frames.
     EventLoopWatch eventLoopWatch;
@@ -215,5 +255,5 @@ int main(int argc, char* argv[])
     const int exitCode = window->isVisible() ? application.exec() : 0;
     screenshot.reset();
     window.reset();
-    return screenshotFailed || captureFailed ? 1 : exitCode;
+    return screenshotFailed || captureFailed || recordFailed ? 1 : exitCode;
 }

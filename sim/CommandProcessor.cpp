@@ -67,6 +67,73 @@ CommandProcessor::CommandProcessor(const SimConfig& configuration)
     FaultPlan::parse(config.faults, &faultPlan, nullptr);
 }
 
+CommandProcessor::~CommandProcessor() = default;
+
+void CommandProcessor::setReplay(std::unique_ptr<ReplaySession> session)
+{
+    replaySession = std::move(session);
+    // The camera starts with what was recorded, so that a client asking for the same gets the
+    // frames it expects; settings commands still change what it holds.
+    const CameraState& r = replaySession->recordedState();
+    camera.frequenciesKHz = r.frequenciesKHz;
+    camera.frequencyIndex = r.frequencyIndex;
+    camera.roiX1 = r.roiX1;
+    camera.roiX2 = r.roiX2;
+    camera.roiY1 = r.roiY1;
+    camera.roiY2 = r.roiY2;
+    camera.horizontalBinning = r.horizontalBinning;
+    camera.verticalBinning = r.verticalBinning;
+    camera.rowReductionIndex = r.rowReductionIndex;
+    camera.piDelay = r.piDelay;
+    camera.dualMGX = r.dualMGX;
+    camera.hdr = r.hdr;
+    camera.integrationTime2D = r.integrationTime2D;
+    camera.integrationTime3D = r.integrationTime3D;
+    camera.integrationTime3DHDR = r.integrationTime3DHDR;
+    camera.saturationMarking = r.saturationMarking;
+    camera.adcOverflowMarking = r.adcOverflowMarking;
+    changed();
+}
+
+SimReply CommandProcessor::replayFrame(FrameRenderer::Command command)
+{
+    const QByteArray* bytes = replaySession->serve(camera, command);
+    if (!bytes)
+        return status(false);
+    SimReply reply;
+    reply.bytes = *bytes;
+    reply.frame = true;
+    // At the recording's pace where its names tell it, else at the sensor's for its settings.
+    if (config.realtime) {
+        const int pace = replaySession->paceMs();
+        reply.workMs =
+            pace >= 0 ? pace
+                      : (FrameRenderer::frameTimeUs(replaySession->recordedState(), command) + 999) / 1000;
+    }
+    ++framesServed;
+    return reply;
+}
+
+SimReply CommandProcessor::replayControl(const Arguments& args)
+{
+    if (!replaySession)
+        return text("ERROR no recording is replayed");
+    ReplaySession& session = *replaySession;
+    const bool pair = args.size() == 2;
+    int value = 0;
+    bool done = args.isEmpty(); // the report alone
+    if (pair && args[0] == "seek")
+        done = toInt(args[1], &value) && session.seek(value);
+    else if (pair && args[0] == "pause" && (args[1] == "1" || args[1] == "0"))
+        done = session.pause(args[1] == "1");
+    else if (pair && args[0] == "step" && (args[1] == "1" || args[1] == "-1"))
+        done = session.step(args[1] == "1" ? 1 : -1);
+    if (!done)
+        return text("ERROR expected seek N (1 to " + QByteArray::number(session.frameCount()) +
+                    "), pause 1|0 or step 1|-1");
+    return text(session.describe(camera));
+}
+
 std::array<qint16, 6> CommandProcessor::temperatures() const
 {
     static constexpr int base[6] = {381, 385, 378, 383, 412, 404};
@@ -115,6 +182,8 @@ SimReply CommandProcessor::process(const QByteArray& rawLine)
 
 SimReply CommandProcessor::frame(FrameRenderer::Command command)
 {
+    if (replaySession)
+        return replayFrame(command);
     SimReply reply;
     const std::array<qint16, 6> t = temperatures();
     const double chipTemperature = (t[0] + t[1] + t[2] + t[3]) / 40.0;
@@ -420,9 +489,11 @@ SimReply CommandProcessor::handleProcessing(const QByteArray& keyword, const Arg
 
 SimReply CommandProcessor::handleControl(const QByteArray& keyword, const Arguments& args)
 {
+    if (keyword == "sim.replay")
+        return replayControl(args);
     if (keyword == "sim.lastFrame") {
         SimReply reply;
-        reply.bytes = SimReplyWriter::frameReport(frames.lastFrame());
+        reply.bytes = SimReplyWriter::frameReport(lastFrame());
         reply.control = true;
         return reply;
     }

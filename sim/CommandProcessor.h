@@ -3,6 +3,7 @@
 #include "sim/CameraState.h"
 #include "sim/FaultPlan.h"
 #include "sim/FrameRenderer.h"
+#include "sim/ReplaySession.h"
 #include "sim/SimConfig.h"
 #include "sim/SimReply.h"
 
@@ -10,6 +11,7 @@
 #include <QList>
 
 #include <array>
+#include <memory>
 
 // The camera's command interpreter: parses one command line, applies it to the settings the
 // camera keeps and builds the reply in the layout the client reads. Independent of the
@@ -18,6 +20,11 @@ class CommandProcessor final
 {
 public:
     explicit CommandProcessor(const SimConfig& config);
+    ~CommandProcessor();
+
+    // Serves `session`'s recording instead of the scene, starting from its recorded settings.
+    void setReplay(std::unique_ptr<ReplaySession> session);
+    ReplaySession* replay() const { return replaySession.get(); }
 
     SimReply process(const QByteArray& line);
 
@@ -29,7 +36,10 @@ public:
     // Six temperatures in tenths of a degree: chip top left, top right, bottom left, bottom
     // right, illumination board top and bottom. They warm up and drift with the frames served.
     std::array<qint16, 6> temperatures() const;
-    SimFrameReport lastFrame() const { return frames.lastFrame(); }
+    SimFrameReport lastFrame() const
+    {
+        return replaySession ? replaySession->lastFrame() : frames.lastFrame();
+    }
 
 private:
     using Arguments = QList<QByteArray>;
@@ -38,6 +48,8 @@ private:
     SimReply handleProcessing(const QByteArray& keyword, const Arguments& args, bool* known);
     SimReply handleControl(const QByteArray& keyword, const Arguments& args);
     SimReply frame(FrameRenderer::Command command);
+    SimReply replayFrame(FrameRenderer::Command command);
+    SimReply replayControl(const Arguments& args);
     void changed() { ++camera.revision; }
     void refreshDrnuTable();
     QByteArray stateReport() const;
@@ -47,4 +59,5 @@ private:
     FrameRenderer frames;
     FaultPlan faultPlan;
     quint64 framesServed = 0;
+    std::unique_ptr<ReplaySession> replaySession;
 };

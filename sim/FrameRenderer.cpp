@@ -7,11 +7,6 @@
 
 namespace {
 constexpr double pi = 3.14159265358979323846;
-constexpr double saturationLimit = 2047.0; // correlation samples clip beyond this swing
-constexpr double adcLimit = 3500.0;        // the charge exceeds the converter's range
-constexpr quint16 lowAmplitudeCode = 65300;
-constexpr quint16 saturatedCode = 65400;
-constexpr quint16 adcCode = 65500;
 constexpr int readoutUsPerRow = 25;
 
 quint64 mix(quint64 x)
@@ -408,22 +403,30 @@ void FrameRenderer::renderImages(const CameraState& state, Command command, quin
 
 SimFrameReport FrameRenderer::lastFrame() const
 {
-    SimFrameReport report;
     if (!lastPlan)
+        return SimFrameReport();
+    return report(*lastPlan, lastImages, payload);
+}
+
+SimFrameReport FrameRenderer::report(const ReadoutPlan& plan, int images, const QByteArray& payload)
+{
+    SimFrameReport report;
+    report.images = images;
+    report.columns = plan.columns();
+    report.rows = plan.rows();
+    const int cells = plan.columns() * plan.rows();
+    report.values.resize(images * cells);
+    const int wordCount = plan.wordCount();
+    if (payload.size() < 2 * wordCount * images)
         return report;
-    report.images = lastImages;
-    report.columns = model.columns;
-    report.rows = model.rows;
-    report.values.resize(lastImages * model.cellCount());
-    const int wordCount = lastPlan->wordCount();
     QVector<quint16> words(wordCount);
     const auto* bytes = reinterpret_cast<const uchar*>(payload.constData());
-    for (int image = 0; image < lastImages; ++image) {
+    for (int image = 0; image < images; ++image) {
         for (int w = 0; w < wordCount; ++w) {
             const int i = image * wordCount + w;
             words[w] = static_cast<quint16>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
         }
-        lastPlan->place(words.constData(), report.values.data() + image * model.cellCount());
+        plan.place(words.constData(), report.values.data() + image * cells);
     }
     return report;
 }

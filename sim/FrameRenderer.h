@@ -50,6 +50,15 @@ public:
     const SceneModel& scene() const { return sceneModel; }
     // Amplitude (LSB) per microsecond of integration of a reflectance-1 target at 1 m.
     static constexpr double amplitudeScale = 15.0;
+    // Amplitudes beyond these mark a pixel saturated or its converter overflowed (when the
+    // camera is told to mark them); the status codes stand in the distance and amplitude words.
+    static constexpr double saturationLimit = 2047.0;
+    static constexpr double adcLimit = 3500.0;
+    static constexpr quint16 lowAmplitudeCode = 65300;
+    static constexpr quint16 saturatedCode = 65400;
+    static constexpr quint16 adcCode = 65500;
+    // `payload` of `images` images read with `plan`, placed in sensor coordinates.
+    static SimFrameReport report(const ReadoutPlan& plan, int images, const QByteArray& payload);
 
 private:
     const ReadoutPlan& planFor(const CameraState& state, ReadoutPlan::FrameKind kind);

@@ -21,4 +21,9 @@ struct SimConfig
     bool noise = true;
     bool verbose = false;
     QString faults;
+    // --chip was given: a replay takes the sensor model from it instead of the recorded ROI.
+    bool chipGiven = false;
+    // --replay: the index file of a raw recording served instead of the scene.
+    QString replayIndex;
+    bool replayLoop = true;
 };

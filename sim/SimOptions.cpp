@@ -13,11 +13,11 @@ bool takeValue(const QStringList& arguments, int* i, QString* value)
 
 QStringList valueOptions()
 {
-    return {QStringLiteral("--listen"),     QStringLiteral("--port"),
-            QStringLiteral("--chip"),       QStringLiteral("--server-version"),
-            QStringLiteral("--ic-version"), QStringLiteral("--part-version"),
-            QStringLiteral("--offset"),     QStringLiteral("--seed"),
-            QStringLiteral("--long-op-ms"), QStringLiteral("--fault")};
+    return {
+        QStringLiteral("--listen"),         QStringLiteral("--port"),       QStringLiteral("--chip"),
+        QStringLiteral("--server-version"), QStringLiteral("--ic-version"), QStringLiteral("--part-version"),
+        QStringLiteral("--offset"),         QStringLiteral("--seed"),       QStringLiteral("--long-op-ms"),
+        QStringLiteral("--fault"),          QStringLiteral("--replay")};
 }
 
 bool toNumber(const QString& text, int low, int high, int* value)
@@ -56,6 +56,15 @@ QString helpText()
         "  --realtime             answer frames after the time a real sensor needs (integration\n"
         "                         times, sub-frames, readout); default: as fast as possible\n"
         "  --no-noise             noise-free frames\n"
+        "  --replay FILE.idx      serve a raw recording of the DCS + grayscale view instead of the\n"
+        "                         scene: the recorded samples and grayscale image, and distance and\n"
+        "                         amplitude computed from the samples; every frame request moves on\n"
+        "                         to the next recorded frame. The sensor model is --chip or follows\n"
+        "                         from the recorded region. A recording that cannot be served ends\n"
+        "                         the simulator with exit status 2; with --realtime frames come at\n"
+        "                         the recording's pace\n"
+        "  --no-loop              at the end of a replay keep serving the last frame (default: start\n"
+        "                         again from the first)\n"
         "  --fault LIST           misbehave for reliability tests; LIST is comma-separated:\n"
         "                           delay=N   every reply N ms late\n"
         "                           hang      accept, never answer nor close\n"
@@ -82,6 +91,13 @@ QString helpText()
         "                         command and settings stay the same (for benchmarks)\n"
         "  sim.noise 1|0          switch the noise on or off\n"
         "  sim.frame N            set the frame counter (the scene's time)\n"
+        "  sim.replay             while replaying: \"frame N of M\", \"record NAME\", \"skipped K\"\n"
+        "                         (broken frames passed over), \"paused 0|1\", and one \"differs KEY\n"
+        "                         recorded R held H\" line per recorded setting the camera now holds\n"
+        "                         otherwise\n"
+        "  sim.replay seek N      the next frame served is frame N (1 to M); answers as sim.replay\n"
+        "  sim.replay pause 1|0   paused: the same frame is served again\n"
+        "  sim.replay step 1|-1   the next frame served is the next or the previous one\n"
         "All replies are little-endian. See sim/README.md for the camera commands.\n");
 }
 
@@ -101,6 +117,8 @@ bool parse(const QStringList& arguments, SimConfig* config, QString* message, bo
             config->realtime = true;
         } else if (option == QLatin1String("--no-noise")) {
             config->noise = false;
+        } else if (option == QLatin1String("--no-loop")) {
+            config->replayLoop = false;
         } else if (option == QLatin1String("--verbose")) {
             config->verbose = true;
         } else if (!valueOptions().contains(option)) {
@@ -118,6 +136,7 @@ bool parse(const QStringList& arguments, SimConfig* config, QString* message, bo
             ok = ChipModel::isKnownName(value);
             if (ok)
                 config->chip = ChipModel::byName(value);
+            config->chipGiven = ok;
         } else if (option == QLatin1String("--server-version")) {
             ok = toNumber(value, -32768, 32767, &config->serverVersion);
         } else if (option == QLatin1String("--ic-version")) {
@@ -130,6 +149,9 @@ bool parse(const QStringList& arguments, SimConfig* config, QString* message, bo
             config->seed = value.toULongLong(&ok);
         } else if (option == QLatin1String("--long-op-ms")) {
             ok = toNumber(value, 0, 3600000, &config->longOperationMs);
+        } else if (option == QLatin1String("--replay")) {
+            ok = !value.isEmpty();
+            config->replayIndex = value;
         } else if (option == QLatin1String("--fault")) {
             FaultPlan plan;
             ok = FaultPlan::parse(value, &plan, nullptr);

@@ -91,6 +91,10 @@ void TestCommandLineOptions::malformed_data()
     QTest::addRow("empty screenshot path") << QStringList{program, "--screenshot", ""} << "screenshot";
     QTest::addRow("view mode 10") << QStringList{program, "--view-mode", "10"} << "'10'";
     QTest::addRow("view mode not a number") << QStringList{program, "--view-mode", "x"} << "'x'";
+    QTest::addRow("record no frames") << QStringList{program, "--record", "0"} << "'0'";
+    QTest::addRow("record with capture")
+        << QStringList{program, "--record", "2", "--capture", "2"} << "combined";
+    QTest::addRow("log path alone") << QStringList{program, "--log-path", "/tmp"} << "--record";
 }
 
 void TestCommandLineOptions::malformed()
@@ -111,7 +115,7 @@ void TestCommandLineOptions::helpListsEveryOption()
     const QString help = options.helpText();
     for (const char* option :
          {"--ip <ADDRESS>", "--port <N>", "--load-default", "--start-video", "--screenshot <PATH>",
-          "--view-mode <N>", "--help", "KESTRANE_NONINTERACTIVE=1"})
+          "--view-mode <N>", "--record <N>", "--help", "KESTRANE_NONINTERACTIVE=1"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
 }
 

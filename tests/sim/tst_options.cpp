@@ -28,6 +28,8 @@ private slots:
         QTest::addRow("missing value") << QStringList{"--seed"} << false;
         QTest::addRow("unknown option") << QStringList{"--colour"} << false;
         QTest::addRow("switches") << QStringList{"--realtime", "--no-noise", "--long-op-ms", "50"} << true;
+        QTest::addRow("replay without a file") << QStringList{"--replay"} << false;
+        QTest::addRow("replay without looping") << QStringList{"--replay", "run.idx", "--no-loop"} << true;
     }
 
     void parse()

@@ -1,0 +1,409 @@
+#include "support/SimulatorProcess.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cmath>
+
+// zmu-sim --replay: a raw recording of the DCS + grayscale view served as a camera.
+class TestReplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void servesTheRecordedFrames_data();
+    void servesTheRecordedFrames();
+    void distanceAgreesWithTheScene();
+    void clientSettingsThatDifferAreListed();
+    void realtimeFollowsTheRecordedPace();
+    void brokenRecordingsAreRefused_data();
+    void brokenRecordingsAreRefused();
+    void brokenFrameInTheMiddleIsSkipped();
+    void recordReplayRecordIsByteExact();
+
+private:
+    QString makeRecording(const QString& name, int frames);
+
+    QTemporaryDir dir;
+    // Sensor-coordinate truth of each recorded frame: 5 images of 328 x 252 words.
+    QVector<QVector<qint32>> truth;
+};
+
+namespace {
+constexpr int kColumns = 328;
+constexpr int kRows = 252;
+constexpr int kX1 = 4, kX2 = 323, kY1 = 6, kY2 = 245;
+constexpr int kWidth = kX2 - kX1 + 1;
+constexpr int kHeight = kY2 - kY1 + 1;
+constexpr int kBlock = kWidth * kHeight;
+
+QVector<qint32> frameOf(const QByteArray& report)
+{
+    QVector<qint32> values((report.size() - 12) / 4);
+    for (int i = 0; i < values.size(); ++i)
+        values[i] = qFromLittleEndian<qint32>(report.constData() + 12 + 4 * i);
+    return values;
+}
+
+QByteArray keyFile(int columns = kWidth)
+{
+    return "columns=" + QByteArray::number(columns) + "\nrows=" + QByteArray::number(kHeight) +
+           "\nunit=LSB\nmode=DCS_Grayscale\n#ROI\ntop_left_X=4\nbottom_right_X=323\ntop_left_Y=6\n"
+           "bottom_right_Y=245\n#MODULATION\nFrequency_Hz=10000000\n#DISTANCE CALCULATION\npi_delay=1\n"
+           "dual_MGX=0\nmodulation=sinusoidal\n#INTEGRATION TIME  us\nIntegration_time_grayscale_us=15000\n"
+           "Integration_time_tof_us=700\n#TRANSFORMATION\nhorizontal_flip=0\nvertical_flip=0\n"
+           "#BINNING AND REDUCTION\nbinning_vertical=0\nbinning_horizontal=0\nrow_reduction=0\n"
+           "#DATA VALIDATION\nsaturation=0\nADC_overflow=0\n";
+}
+
+QString replyText(SimulatorProcess& sim, const QByteArray& command)
+{
+    return QString::fromLatin1(sim.exchange(command)).trimmed();
+}
+
+int framePosition(SimulatorProcess& sim)
+{
+    const QRegularExpression pattern(QStringLiteral("^frame (\\d+) of (\\d+)"));
+    return pattern.match(replyText(sim, "sim.replay")).captured(1).toInt();
+}
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString errors;
+};
+
+Outcome runProgram(const QString& program, const QStringList& arguments, const QString& home = QString())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!home.isEmpty()) {
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("TMPDIR"), home);
+        environment.insert(QStringLiteral("KESTRANE_NONINTERACTIVE"), QStringLiteral("1"));
+    }
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(180000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return outcome;
+    }
+    outcome.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return outcome;
+}
+
+QStringList recordNames(const QString& indexFile)
+{
+    QFile index(indexFile);
+    if (!index.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(index.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString onlyIndex(const QString& folder)
+{
+    const QStringList found = QDir(folder).entryList({QStringLiteral("*.idx")}, QDir::Files);
+    return found.size() == 1 ? folder + QLatin1Char('/') + found.first() : QString();
+}
+} // namespace
+
+void TestReplay::initTestCase()
+{
+    QVERIFY(dir.isValid());
+}
+
+// A recording written from noise-free simulator frames 0, 40, 80, ... (the sphere moves, so the
+// frames differ), with the truth of each frame kept for comparison.
+QString TestReplay::makeRecording(const QString& name, int frames)
+{
+    const QString folder = dir.filePath(name);
+    QDir().mkpath(folder);
+    SimulatorProcess sim({"--no-noise"});
+    if (!sim.isRunning())
+        return QString();
+    sim.exchange("enablePiDelay 1");
+    truth.clear();
+    QByteArray index;
+    for (int f = 0; f < frames; ++f) {
+        sim.exchange("sim.frame " + QByteArray::number(40 * f));
+        sim.exchange("getDCSTOFAndGrayscaleSorted");
+        const QVector<qint32> frame = frameOf(sim.exchange("sim.lastFrame"));
+        truth.append(frame);
+        QByteArray bin;
+        for (int part = 0; part < 5; ++part) {
+            for (int row = kY1; row <= kY2; ++row) {
+                for (int column = kX1; column <= kX2; ++column) {
+                    const auto v =
+                        static_cast<quint16>(frame.value((part * kRows + row) * kColumns + column));
+                    bin.append(char(v >> 8)).append(char(v & 0xFF));
+                }
+            }
+        }
+        const QString record = QStringLiteral("rec_20260101-000000-%1").arg(f, 3, 10, QLatin1Char('0'));
+        QFile binFile(folder + QLatin1Char('/') + record + QStringLiteral(".bin"));
+        QFile keys(folder + QLatin1Char('/') + record + QStringLiteral(".txt"));
+        if (!binFile.open(QIODevice::WriteOnly) || binFile.write(bin) != bin.size() ||
+            !keys.open(QIODevice::WriteOnly) || keys.write(keyFile()) < 0)
+            return QString();
+        index += record.toLatin1() + '\n';
+    }
+    QFile indexFile(folder + QStringLiteral("/rec_20260101-000000.idx"));
+    if (!indexFile.open(QIODevice::WriteOnly) || indexFile.write(index) != index.size())
+        return QString();
+    return indexFile.fileName();
+}
+
+void TestReplay::servesTheRecordedFrames_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QList<int>>("served");
+
+    const QStringList fiveFrames{"get", "get", "get", "get", "get"};
+    QTest::addRow("in order, then again from the first")
+        << QStringList() << fiveFrames << QList<int>{1, 2, 3, 4, 1};
+    QTest::addRow("without looping the last stays")
+        << QStringList{"--no-loop"} << fiveFrames << QList<int>{1, 2, 3, 4, 4};
+    QTest::addRow("paused: the same frame again")
+        << QStringList() << QStringList{"get", "get", "pause 1", "get", "get", "pause 0", "get"}
+        << QList<int>{1, 2, 2, 2, 3};
+    QTest::addRow("seek serves that frame next")
+        << QStringList() << QStringList{"get", "seek 3", "get", "get"} << QList<int>{1, 3, 4};
+    QTest::addRow("step while paused")
+        << QStringList() << QStringList{"get", "pause 1", "step 1", "get", "get", "step -1", "get"}
+        << QList<int>{1, 2, 2, 1};
+    QTest::addRow("step back from the first wraps to the last")
+        << QStringList() << QStringList{"step -1", "get"} << QList<int>{4};
+}
+
+void TestReplay::servesTheRecordedFrames()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, actions);
+    QFETCH(QList<int>, served);
+    const QString index = makeRecording(QStringLiteral("controls"), 4);
+    QVERIFY(!index.isEmpty());
+    SimulatorProcess sim(QStringList{"--replay", index} + options);
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+
+    QList<int> got;
+    for (const QString& action : actions) {
+        if (action != QLatin1String("get")) {
+            QVERIFY2(replyText(sim, "sim.replay " + action.toLatin1()).startsWith(QLatin1String("frame ")),
+                     qPrintable(action));
+            continue;
+        }
+        QCOMPARE(sim.exchange("getDCSTOFAndGrayscaleSorted").size(), 2 * 5 * 320 * 240);
+        const int position = framePosition(sim);
+        got.append(position);
+        // What goes out decodes to exactly the recorded words.
+        QVERIFY(position >= 1 && position <= truth.size());
+        QVERIFY(frameOf(sim.exchange("sim.lastFrame")) == truth.at(position - 1));
+    }
+    QCOMPARE(got, served);
+    QVERIFY(replyText(sim, "sim.replay seek 5").startsWith(QLatin1String("ERROR")));
+    QVERIFY(replyText(sim, "sim.replay").contains(QLatin1String("record rec_20260101-000000-")));
+}
+
+void TestReplay::distanceAgreesWithTheScene()
+{
+    const QString index = makeRecording(QStringLiteral("distance"), 2);
+    QVERIFY(!index.isEmpty());
+    SimulatorProcess replay({"--replay", index});
+    SimulatorProcess scene({"--no-noise"});
+    QVERIFY(replay.isRunning() && scene.isRunning());
+    scene.exchange("enablePiDelay 1");
+    for (int f = 0; f < 2; ++f) {
+        replay.exchange("sim.replay seek " + QByteArray::number(f + 1));
+        replay.exchange("getDistanceAndAmplitudeSorted");
+        scene.exchange("sim.frame " + QByteArray::number(40 * f));
+        scene.exchange("getDistanceAndAmplitudeSorted");
+        const QVector<qint32> got = frameOf(replay.exchange("sim.lastFrame"));
+        const QVector<qint32> want = frameOf(scene.exchange("sim.lastFrame"));
+        QCOMPARE(got.size(), want.size());
+        const int cells = kColumns * kRows;
+        int compared = 0;
+        for (int cell = 0; cell < cells; ++cell) {
+            const int distance = want[cell];
+            const int amplitude = want[cells + cell];
+            if (distance < 0 || distance >= 30000 || amplitude < 40 || amplitude > 2000)
+                continue;
+            ++compared;
+            // One LSB of rounding in each sample turns the phase by about 1 / amplitude.
+            const double tolerance = 30000.0 / (2 * M_PI) * 1.5 / amplitude + 3;
+            int difference = std::abs(got[cell] - distance);
+            difference = std::min(difference, 30000 - difference);
+            QVERIFY2(
+                difference <= tolerance,
+                qPrintable(QStringLiteral("cell %1: %2 against %3").arg(cell).arg(got[cell]).arg(distance)));
+            QVERIFY2(std::abs(got[cells + cell] - amplitude) <= 2, qPrintable(QString::number(cell)));
+        }
+        QVERIFY2(compared > 10000, qPrintable(QString::number(compared)));
+    }
+}
+
+void TestReplay::clientSettingsThatDifferAreListed()
+{
+    const QString index = makeRecording(QStringLiteral("differs"), 1);
+    SimulatorProcess sim({"--replay", index});
+    QVERIFY(sim.isRunning());
+    const QString state = replyText(sim, "sim.state");
+    QVERIFY(state.contains(QLatin1String("piDelay=1")));
+    QVERIFY(!replyText(sim, "sim.replay").contains(QLatin1String("differs")));
+    QCOMPARE(sim.exchange("setROI 8 323 6 125"), QByteArray("\0\0", 2));
+    QVERIFY(replyText(sim, "sim.state").contains(QLatin1String("roiX1=8")));
+    QVERIFY(replyText(sim, "sim.replay").contains(QLatin1String("differs roiX1 recorded 4 held 8")));
+    // The frame keeps the recording's geometry.
+    QCOMPARE(sim.exchange("getDCSTOFAndGrayscaleSorted").size(), 2 * 5 * 320 * 240);
+    // The recorded frequency is offered and selected.
+    const QByteArray frequencies = sim.exchange("getModulationFrequencies");
+    QCOMPARE(frequencies.size(), 32);
+    QCOMPARE(qFromLittleEndian<qint32>(frequencies.constData() + 4), 10000);
+}
+
+// Four frames named after one second: a quarter of a second each.
+void TestReplay::realtimeFollowsTheRecordedPace()
+{
+    const QString index = makeRecording(QStringLiteral("pace"), 4);
+    SimulatorProcess sim({"--replay", index, "--realtime"});
+    QVERIFY(sim.isRunning());
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(sim.exchange("getDCSTOFAndGrayscaleSorted").size(), 2 * 5 * 320 * 240);
+    QVERIFY2(clock.elapsed() >= 480, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestReplay::brokenRecordingsAreRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+
+    QTest::addRow("short sample file") << "short"
+                                       << "holds 100 bytes";
+    QTest::addRow("missing key file") << "nokeys"
+                                      << "cannot read the key file";
+    QTest::addRow("name outside the folder") << "escape"
+                                             << "outside the recording's folder: ../x";
+    QTest::addRow("key file of another size") << "contradicts"
+                                              << "contradicts its region";
+    QTest::addRow("empty index") << "empty"
+                                 << "names no frame";
+}
+
+void TestReplay::brokenRecordingsAreRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    const QString index = makeRecording(QStringLiteral("broken-") + damage, 2);
+    QVERIFY(!index.isEmpty());
+    const QString first = QFileInfo(index).absolutePath() + QStringLiteral("/rec_20260101-000000-000");
+    if (damage == QLatin1String("short")) {
+        QFile bin(first + QStringLiteral(".bin"));
+        QVERIFY(bin.resize(100));
+    } else if (damage == QLatin1String("nokeys")) {
+        QVERIFY(QFile::remove(first + QStringLiteral(".txt")));
+    } else {
+        QFile file(damage == QLatin1String("contradicts") ? first + QStringLiteral(".txt") : index);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (damage == QLatin1String("escape"))
+            file.write("rec_20260101-000000-000\n../x\n");
+        else if (damage == QLatin1String("contradicts"))
+            file.write(keyFile(100));
+    }
+    const Outcome outcome = runProgram(QStringLiteral(KESTRANE_SIM_PATH), {"--replay", index, "--port", "0"});
+    QCOMPARE(outcome.exitCode, 2);
+    QVERIFY2(outcome.errors.contains(message), qPrintable(outcome.errors));
+}
+
+void TestReplay::brokenFrameInTheMiddleIsSkipped()
+{
+    const QString index = makeRecording(QStringLiteral("middle"), 3);
+    QVERIFY(!index.isEmpty());
+    QFile bin(QFileInfo(index).absolutePath() + QStringLiteral("/rec_20260101-000000-001.bin"));
+    QVERIFY(bin.resize(1000));
+    SimulatorProcess sim({"--replay", index});
+    QVERIFY(sim.isRunning());
+    QList<int> served;
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(sim.exchange("getDCSTOFAndGrayscaleSorted").size(), 2 * 5 * 320 * 240);
+        served.append(framePosition(sim));
+    }
+    QCOMPARE(served, (QList<int>{1, 3, 1, 3}));
+    QVERIFY(replyText(sim, "sim.replay").contains(QLatin1String("skipped 1")));
+}
+
+// The client records from the simulator, the replay serves that recording, the client records
+// the replay: the second recording's sample files equal the first's, byte for byte.
+void TestReplay::recordReplayRecordIsByteExact()
+{
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString first = dir.filePath(QStringLiteral("first"));
+    const QString second = dir.filePath(QStringLiteral("second"));
+    QDir().mkpath(first);
+    QDir().mkpath(second);
+    constexpr int frames = 3;
+    {
+        // No camera: nothing recorded, the reason on standard error.
+        quint16 closedPort = 0;
+        {
+            SimulatorProcess gone;
+            closedPort = gone.port();
+        }
+        const Outcome refused = runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
+                                           {"--ip", "127.0.0.1", "--port", QString::number(closedPort),
+                                            "--record", "2", "--log-path", first},
+                                           home);
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.errors.contains(QLatin1String("cannot reach the camera")),
+                 qPrintable(refused.errors));
+        QVERIFY(QDir(first).entryList(QDir::Files).isEmpty());
+    }
+    {
+        SimulatorProcess sim;
+        QVERIFY(sim.isRunning());
+        const Outcome outcome =
+            runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
+                       {"--ip", "127.0.0.1", "--port", QString::number(sim.port()), "--load-default",
+                        "--record", QString::number(frames), "--log-path", first, "--log-name", "bench"},
+                       home);
+        QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.errors));
+        QVERIFY2(outcome.errors.contains(QLatin1String("recorded 3 frames")), qPrintable(outcome.errors));
+    }
+    const QString firstIndex = onlyIndex(first);
+    QVERIFY(!firstIndex.isEmpty());
+    const QStringList firstNames = recordNames(firstIndex);
+    QCOMPARE(firstNames.size(), frames);
+
+    SimulatorProcess replay({"--replay", firstIndex, "--no-loop"});
+    QVERIFY2(replay.isRunning(), qPrintable(replay.errorString()));
+    const Outcome outcome =
+        runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
+                   {"--ip", "127.0.0.1", "--port", QString::number(replay.port()), "--load-default",
+                    "--record", QString::number(frames), "--log-path", second, "--log-name", "desk"},
+                   home);
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.errors));
+    const QStringList secondNames = recordNames(onlyIndex(second));
+    QCOMPARE(secondNames.size(), frames);
+    for (int f = 0; f < frames; ++f) {
+        QFile a(first + QLatin1Char('/') + firstNames[f] + QStringLiteral(".bin"));
+        QFile b(second + QLatin1Char('/') + secondNames[f] + QStringLiteral(".bin"));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.size(), qint64(768000));
+        QVERIFY2(a.readAll() == b.readAll(), qPrintable(QStringLiteral("frame %1 differs").arg(f + 1)));
+    }
+}
+
+KESTRANE_TEST_MAIN(TestReplay)
+#include "tst_replay.moc"
