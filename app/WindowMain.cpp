@@ -258,9 +258,9 @@ QRect WindowMain::boundedGeometry(const QRect& stored, const QRect& available)
 void WindowMain::readAutomaticOffset()
 {
     tcp->setCommand(Commands::getOffset());
-    tcp->sendCommand(Commands::Timeout::settings);
-    // An unreachable camera leaves the reply empty, which reads as offset 0.
-    settings->settings3D()->setAutomaticOffset(tcp->responseInt16());
+    // A camera that does not answer leaves the known offset: an empty reply would read as 0.
+    if (tcp->sendCommand(Commands::Timeout::settings) && tcp->answered() && tcp->response().size() >= 2)
+        settings->settings3D()->setAutomaticOffset(tcp->responseInt16());
 }
 
 void WindowMain::applyCorrectionLock()

@@ -18,6 +18,8 @@ ZelTcp::ZelTcp(SettingsSocket* socketSettings, QObject* parent)
     reply.reserve(initialReplyCapacity);
     timer.setSingleShot(false);
     connect(socketSettings, &SettingsSocket::socketChanged, this, &ZelTcp::setSocket);
+    // Kept from the signal, so that a channel standing in for the network reports it too.
+    connect(this, &ZelTcp::exchangeEnded, this, [this](bool answered) { lastAnswered = answered; });
     setSocket();
 }
 

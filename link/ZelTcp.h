@@ -48,6 +48,10 @@ public:
     // The first eight reply bytes as a little-endian IEEE 754 double; 0 when fewer arrived.
     double responseDouble() const;
 
+    // Whether the last exchange ended with the server's close within its time-out: a blocking
+    // exchange returns true also when the reply was cut short, which this tells apart.
+    bool answered() const { return lastAnswered; }
+
     // Gives an exchange still in flight up to ms to end, then aborts the socket.
     void closeAfterWait(int ms);
 
@@ -81,6 +85,7 @@ private:
     QString ip;
     quint16 port = 0;
     QByteArray reply;
+    bool lastAnswered = false;
     QTimer timer;
     QString command;
     // The command as it goes on the wire, encoded once per distinct command so that the

@@ -150,13 +150,15 @@ void ControllerCommands::readSpeedOfLight()
     tcp->setCommand(command);
     // No reply, a short one or one that is no usable speed keeps the known value: the range
     // computations divide by it.
-    if (tcp->sendCommand(Commands::Timeout::slow) && tcp->response().size() >= 8) {
-        const double value = tcp->responseDouble();
-        if (std::isfinite(value) && value > 0.0)
-            settings->setSpeedOfLight(value);
-        else
-            ZTRACE() << "getSpeedOfLight: unusable reply" << value;
+    if (!tcp->sendCommand(Commands::Timeout::slow) || !tcp->answered() || tcp->response().size() < 8) {
+        answer(QLatin1String(Commands::Console::operationFailed));
+        return;
     }
+    const double value = tcp->responseDouble();
+    if (std::isfinite(value) && value > 0.0)
+        settings->setSpeedOfLight(value);
+    else
+        ZTRACE() << "getSpeedOfLight: unusable reply" << value;
     answer(QString::asprintf("%2.1f", settings->speedOfLight()));
 }
 
@@ -173,7 +175,11 @@ void ControllerCommands::writeSpeedOfLight()
     }
     settings->setSpeedOfLight(value * 0.5);
     tcp->setCommand(command);
-    tcp->sendCommand(Commands::Timeout::slow);
+    if (!tcp->sendCommand(Commands::Timeout::slow) || !tcp->answered() ||
+        Replies::reportsFailure(tcp->response())) {
+        answer(QLatin1String(Commands::Console::operationFailed));
+        return;
+    }
     answer(QStringLiteral("speed of light"));
 }
 
@@ -204,7 +210,8 @@ void ControllerCommands::setEdgeThreshold()
 void ControllerCommands::sendGeneric()
 {
     tcp->setCommand(command);
-    if (!tcp->sendCommand(Commands::Timeout::console)) {
+    // A camera that did not close in time sent no reply to show, whatever arrived.
+    if (!tcp->sendCommand(Commands::Timeout::console) || !tcp->answered()) {
         ZTRACE() << "command failed";
         answer(QLatin1String(Commands::Console::operationFailed));
         return;
@@ -265,7 +272,8 @@ void ControllerCommands::finishLong(Slot successSlot, Slot failureSlot, Done don
     if (!endLong(successSlot, failureSlot))
         return;
     // Only a successful marathon restarts video; every other outcome leaves it paused.
-    const bool resumes = exchanged && done == &ControllerCommands::calibrationMarathonDone;
+    const bool resumes = exchanged && done == &ControllerCommands::calibrationMarathonDone &&
+                         Replies::statusSucceeded(tcp->response());
     if (!resumes) {
         controller.endPaused();
     }
@@ -336,8 +344,10 @@ void ControllerCommands::dumpRegister()
 {
     const bool reached = exchange(&ControllerCommands::dumpRegister, Commands::dumpAllRegisters(),
                                   Commands::Timeout::dumpAllRegisters);
+    // A cut-off dump would show zeros as register contents.
+    const bool whole = reached && tcp->answered() && tcp->response().size() >= 2 * Replies::registerCount;
     const QVector<QString> lines =
-        reached ? dumpLines(tcp->response()) : QVector<QString>{QStringLiteral("connection failed")};
+        whole ? dumpLines(tcp->response()) : QVector<QString>{QStringLiteral("connection failed")};
     controller.resume();
     emit dumpReceived(lines);
 }
@@ -358,7 +368,7 @@ void ControllerCommands::checkChipInfo()
     const bool reached =
         exchange(&ControllerCommands::checkChipInfo, Commands::getChipInfo(), Commands::Timeout::chipInfo);
     QVector<uint16_t> information;
-    if (reached) {
+    if (reached && tcp->answered() && tcp->response().size() >= 2 * Replies::chipInfoCount) {
         for (qint16 value : Replies::chipInfo(tcp->response()))
             information.append(static_cast<uint16_t>(value));
     }

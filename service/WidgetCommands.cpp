@@ -193,7 +193,8 @@ void WidgetCommands::onCalibrateDRNUInProgress()
 
 int WidgetCommands::longStatus(bool exchanged) const
 {
-    return exchanged ? tcp->responseInt16() : 1;
+    // No status (a close without a reply) is a failure, not status 0.
+    return exchanged && tcp->response().size() >= 2 ? tcp->responseInt16() : 1;
 }
 
 void WidgetCommands::showLongResult(const QString& text)

@@ -150,6 +150,19 @@ void TestCalibration::calibrations_data()
         << "tbSearchBadPixels" << true << CameraScript::int16(-1) << "Search Bad Pixels"
         << "Error"
         << "Searching bad pixels failed.";
+    // A camera that closes without a status (killed, restarted) did not calibrate anything.
+    QTest::addRow("DRNU closed without reply")
+        << "tbDRNUCalibration" << true << QByteArray() << "DRNU Calibration"
+        << "Dialog"
+        << "DRNU calibration failed.";
+    QTest::addRow("bad pixels closed without reply")
+        << "tbSearchBadPixels" << true << QByteArray() << "Search Bad Pixels"
+        << "Error"
+        << "Searching bad pixels failed.";
+    QTest::addRow("bad pixels one byte of a status")
+        << "tbSearchBadPixels" << true << QByteArray(1, '\0') << "Search Bad Pixels"
+        << "Error"
+        << "Searching bad pixels failed.";
 }
 
 void TestCalibration::calibrations()

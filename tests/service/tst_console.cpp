@@ -168,8 +168,8 @@ void TestConsole::typedCommands_data()
         << "setSpeedOfLight fast" << QByteArray() << "operation failed..." << QStringList{} << initial;
     QTest::addRow("get speed of light") << "getSpeedOfLight" << doubleReply(149896229.0) << "149896229.0"
                                         << QStringList{"getSpeedOfLight"} << 149896229.0;
-    QTest::addRow("short speed-of-light reply keeps the value")
-        << "getSpeedOfLight" << bytes({0x01, 0x00}) << "149000000.0" << QStringList{"getSpeedOfLight"}
+    QTest::addRow("short speed-of-light reply fails and keeps the value")
+        << "getSpeedOfLight" << bytes({0x01, 0x00}) << "operation failed..." << QStringList{"getSpeedOfLight"}
         << initial;
     QTest::addRow("zero speed of light keeps the value")
         << "getSpeedOfLight" << doubleReply(0.0) << "149000000.0" << QStringList{"getSpeedOfLight"}
