@@ -177,6 +177,11 @@ void WindowMain::initialize(bool loadDefault)
     }
 
     applyCorrectionLock();
+    // Guesses in place of what the camera did not tell: the indicator says which.
+    const QStringList unread = startupManager->unreadAtStart();
+    if (!unread.isEmpty())
+        m_connectionState->settingNotSent(QStringLiteral("not read from the camera: ") +
+                                          unread.join(QStringLiteral(", ")));
 }
 
 void WindowMain::setUpForChip(int chipType)

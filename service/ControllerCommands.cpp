@@ -209,14 +209,49 @@ void ControllerCommands::setEdgeThreshold()
 
 void ControllerCommands::sendGeneric()
 {
+    // The console's time-out is long (a command may keep the camera busy): the reply is awaited
+    // with the event loop running, so that the window repaints and can be closed meanwhile. The
+    // panels stay locked until the answer, so that no frame request shares the channel.
+    controller.lockFields();
+    genericWaiting = true;
+    connect(tcp, &ZelTcp::finishedData, this, &ControllerCommands::onGenericReply);
+    connect(tcp, &ZelTcp::failed, this, &ControllerCommands::onGenericFailed);
     tcp->setCommand(command);
-    // A camera that did not close in time sent no reply to show, whatever arrived.
-    if (!tcp->sendCommand(Commands::Timeout::console) || !tcp->answered()) {
-        ZTRACE() << "command failed";
-        answer(QLatin1String(Commands::Console::operationFailed));
+    tcp->startCommand(Commands::Timeout::console);
+    emit commandInProgress(command);
+}
+
+bool ControllerCommands::endGeneric()
+{
+    disconnect(tcp, &ZelTcp::finishedData, this, &ControllerCommands::onGenericReply);
+    disconnect(tcp, &ZelTcp::failed, this, &ControllerCommands::onGenericFailed);
+    const bool waited = genericWaiting;
+    genericWaiting = false;
+    return waited;
+}
+
+void ControllerCommands::onGenericReply(QByteArray& reply)
+{
+    if (endGeneric())
+        answer(hexAnswer(reply));
+}
+
+void ControllerCommands::onGenericFailed()
+{
+    // No reply within the time-out (or a cut-off one): nothing to show but the failure.
+    if (!endGeneric())
         return;
-    }
-    answer(hexAnswer(tcp->response()));
+    ZTRACE() << "command failed";
+    answer(QLatin1String(Commands::Console::operationFailed));
+}
+
+void ControllerCommands::stopWaiting()
+{
+    if (!endGeneric())
+        return;
+    ZTRACE() << "waiting for" << command << "given up";
+    tcp->closeAfterWait(0);
+    answer(QLatin1String(Commands::Console::operationFailed));
 }
 
 QString ControllerCommands::hexAnswer(const QByteArray& reply)
@@ -397,6 +432,10 @@ void ControllerCommands::switchVideo(Slot slot, const QString& text, int timeout
         ZTRACE() << text << "skipped: a long camera operation is running";
         return;
     }
+    // A typed command still waiting loses its exchange to the switch: it is answered as failed
+    // (the switch's own transaction resumes).
+    if (endGeneric())
+        emit answerReceived(QLatin1String(Commands::Console::operationFailed));
     tcp->closeAfterWait(Commands::Timeout::closeBeforeVideoSwitch);
     exchange(slot, text, timeout);
     controller.resume();

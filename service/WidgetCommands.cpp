@@ -37,6 +37,12 @@ WidgetCommands::WidgetCommands(ApplicationContext* context, QWidget* parent)
 {
     ui->setupUi(this);
     connect(ui->leCommand, &QLineEdit::returnPressed, ui->pbExecuteCommand, &QToolButton::click);
+    connect(&commands, &ControllerCommands::commandInProgress, this, [this](const QString& text) {
+        ui->leResponse->setText(text + QStringLiteral(" in progress..."));
+        ui->pbStopWaiting->show();
+    });
+    connect(ui->pbStopWaiting, &QToolButton::clicked, &commands, &ControllerCommands::stopWaiting);
+    ui->pbStopWaiting->hide();
     connect(&commands, &ControllerCommands::calibrationMarathonInProgress, this,
             &WidgetCommands::onCalibrationMarathonInProgress);
     connect(&commands, &ControllerCommands::searchBadPixelsInProgress, this,
@@ -156,6 +162,7 @@ void WidgetCommands::disconnectResponse()
 
 void WidgetCommands::releaseSendButton()
 {
+    ui->pbStopWaiting->hide();
     ui->pbExecuteCommand->setEnabled(true);
     ui->pbExecuteCommand->blockSignals(false);
     QTimer::singleShot(highlightMs, this, &WidgetCommands::changeColor);

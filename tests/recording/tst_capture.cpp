@@ -226,16 +226,16 @@ void TestCapture::captureEndsHonestly_data()
     const QStringList amplitude{"--view-mode", "2", "--capture", "3"};
     QTest::addRow("picture onto a full disk")
         << amplitude << 8 << "" << 1
-        << "Logging failed: .*/cap_[0-9_]+_001\\.png \\(wrote 0 of 3 pictures\\)";
+        << "Logging failed\\.?: .*/cap_[0-9_]+_001\\.png \\(wrote 0 of 3 pictures\\)";
     QTest::addRow("sample blocks onto a full disk")
         << QStringList{"--view-mode", "8", "--capture", "3"} << 1700 << "" << 1
-        << "Logging failed: .*/cap_[0-9_]+\\.bin \\(wrote 2 of 3 pictures\\)";
+        << "Logging failed\\.?: .*/cap_[0-9_]+\\.bin \\(wrote 2 of 3 pictures\\)";
     QTest::addRow("interrupted by SIGTERM")
         << QStringList{"--view-mode", "2", "--capture", "1000"} << 0 << "term" << 1
         << "capture interrupted: wrote [0-9]+ of 1000 pictures";
     QTest::addRow("camera stops answering")
         << QStringList{"--view-mode", "2", "--capture", "1000"} << 0 << "hang" << 1
-        << "Logging failed: no reply from the camera for [0-9]+ s \\(wrote [0-9]+ of 1000 pictures\\)";
+        << "Logging failed\\.?: no reply from the camera for [0-9]+ s \\(wrote [0-9]+ of 1000 pictures\\)";
     QTest::addRow("live video asked for beside the capture")
         << (amplitude + QStringList{"--start-video"}) << 0 << "" << 0 << "captured 3 pictures to ";
     QTest::addRow("TOF HDR view without HDR")

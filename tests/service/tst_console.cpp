@@ -12,6 +12,7 @@
 #include "views/WindowDemo.h"
 #include "widgets/DialogOK.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,6 +102,8 @@ struct Console
     {
         child<QLineEdit>("leCommand")->setText(text);
         QTest::keyClick(child<QLineEdit>("leCommand"), Qt::Key_Return);
+        // Commands sent to the camera are answered with the event loop running.
+        QTest::qWaitFor([this] { return send()->isEnabled(); }, 20000);
         return response();
     }
     QString response() const { return child<QLineEdit>("leResponse")->text(); }
@@ -124,6 +127,7 @@ private slots:
     void fixedActions_data();
     void fixedActions();
     void staleBufferIsNoAnswer();
+    void hungCameraKeepsTheWindowResponsive();
     void calibrationSwitch();
     void longCommands_data();
     void longCommands();
@@ -504,6 +508,38 @@ void TestConsole::longCommandDuringVideo()
 
     view.windowDemo()->hide();
     view.hideInfoWindows();
+}
+
+void TestConsole::hungCameraKeepsTheWindowResponsive()
+{
+    // A camera that takes the command and never answers: the console waits for its reply with
+    // the event loop running, shows that it waits, and can be told to stop waiting.
+    ScriptedServer server({ScriptedServer::Step::holdOpen()});
+    Console console(server.port());
+    console.settings()->setReadOffsetOnResume(false);
+    console.child<QLineEdit>("leCommand")->setText(QStringLiteral("getFoo"));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(console.child<QLineEdit>("leCommand"), Qt::Key_Return);
+    QVERIFY2(clock.elapsed() < 5000, "the send blocked the window");
+    QTRY_COMPARE(console.response(), QStringLiteral("getFoo in progress..."));
+    QTRY_COMPARE(server.connectionCount(), 1);
+    QVERIFY(!console.send()->isEnabled());
+    auto* stop = console.child<QToolButton>("pbStopWaiting");
+    QVERIFY(!stop->isHidden());
+    // The event loop keeps running while the camera is silent.
+    bool ticked = false;
+    QTimer::singleShot(50, [&] { ticked = true; });
+    QTRY_VERIFY(ticked);
+    QCOMPARE(console.response(), QStringLiteral("getFoo in progress..."));
+
+    stop->click();
+    QCOMPARE(console.response(), QStringLiteral("operation failed..."));
+    QVERIFY(console.send()->isEnabled());
+    QVERIFY(stop->isHidden());
+    // The channel is free again: the next command gets its own answer.
+    server.setScript({ScriptedServer::Step::answer(bytes({0x05, 0x00}))});
+    QCOMPARE(console.type(QStringLiteral("getBar")), QStringLiteral("05 "));
 }
 
 KESTRANE_TEST_MAIN(TestConsole)
