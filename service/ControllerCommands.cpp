@@ -292,6 +292,29 @@ void ControllerCommands::startLong(LongCommand which, Slot successSlot, Slot fai
     }
 }
 
+void ControllerCommands::abandonLongCommand()
+{
+    const LongCommand running = longCommand;
+    if (running == LongCommand::None)
+        return;
+    ZTRACE() << "waiting for" << command << "given up";
+    // Aborted without a signal: the failure slot below ends the operation.
+    tcp->closeAfterWait(0);
+    switch (running) {
+    case LongCommand::Marathon:
+        onCalibrationMarathonFailed();
+        break;
+    case LongCommand::SearchBadPixels:
+        onSearchBadPixelsFailed();
+        break;
+    case LongCommand::CalibrateDRNU:
+        onCalibrateDRNUFailed();
+        break;
+    case LongCommand::None:
+        break;
+    }
+}
+
 bool ControllerCommands::endLong(Slot successSlot, Slot failureSlot)
 {
     disconnect(tcp, &ZelTcp::finishedData, this, successSlot);

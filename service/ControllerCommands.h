@@ -97,6 +97,10 @@ public slots:
     // Gives up the typed command's wait: the exchange is abandoned, the answer is "operation
     // failed..." and acquisition resumes as after an answer. The camera may still be working.
     void stopWaiting();
+    // Gives up waiting for a long camera operation: the exchange is abandoned and the
+    // operation ends as failed (its completion signal with false). The camera's state is then
+    // unknown: it may still be calibrating.
+    void abandonLongCommand();
 
 private:
     using Slot = void (ControllerCommands::*)();
