@@ -39,8 +39,10 @@ public:
     virtual bool sendCommand(int timeout);
 
     // Event-driven exchange: returns at once; finishedData() when the server closed,
-    // failed() when the interval (ms) elapsed first or the reply outgrew maxReplySize.
-    bool startCommand(int timeout);
+    // failed() when the interval (ms) elapsed first or the reply outgrew maxReplySize. With
+    // failOnRefusal a connection that cannot be made fails at once (the console); the frame
+    // loop keeps the time-out as its pace while the camera is away.
+    bool startCommand(int timeout, bool failOnRefusal = false);
 
     QByteArray& response() { return reply; }
     // The first two reply bytes, little-endian signed; 0 when fewer than two arrived.
@@ -76,6 +78,7 @@ public slots:
 private:
     void connectExchange();
     void disconnectExchange();
+    void connectionError(QAbstractSocket::SocketError error);
     // Appends what the socket holds to the reply, up to maxReplySize; false when the reply
     // would outgrow it (what fits is kept).
     bool appendReadable();

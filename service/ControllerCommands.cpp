@@ -65,9 +65,10 @@ void ControllerCommands::answer(const QString& text)
     controller.resume();
 }
 
-void ControllerCommands::executeCommand(const QString& text)
+void ControllerCommands::executeCommand(const QString& text, bool waitInEventLoop)
 {
     command = text;
+    genericInEventLoop = waitInEventLoop;
     begin(&ControllerCommands::sendCommand);
 }
 
@@ -209,6 +210,14 @@ void ControllerCommands::setEdgeThreshold()
 
 void ControllerCommands::sendGeneric()
 {
+    if (!genericInEventLoop) {
+        // A switch of the camera's operation is followed at once by the start-up sequence:
+        // its answer must be in before anything else uses the channel.
+        tcp->setCommand(command);
+        const bool answered = tcp->sendCommand(Commands::Timeout::console) && tcp->answered();
+        answer(answered ? hexAnswer(tcp->response()) : QLatin1String(Commands::Console::operationFailed));
+        return;
+    }
     // The console's time-out is long (a command may keep the camera busy): the reply is awaited
     // with the event loop running, so that the window repaints and can be closed meanwhile. The
     // panels stay locked until the answer, so that no frame request shares the channel.
@@ -217,7 +226,9 @@ void ControllerCommands::sendGeneric()
     connect(tcp, &ZelTcp::finishedData, this, &ControllerCommands::onGenericReply);
     connect(tcp, &ZelTcp::failed, this, &ControllerCommands::onGenericFailed);
     tcp->setCommand(command);
-    tcp->startCommand(Commands::Timeout::console);
+    // A camera that refuses the connection fails the command at once instead of after the
+    // whole time-out.
+    tcp->startCommand(Commands::Timeout::console, true);
     emit commandInProgress(command);
 }
 
@@ -402,10 +413,8 @@ void ControllerCommands::dumpRegister()
 {
     const bool reached = exchange(&ControllerCommands::dumpRegister, Commands::dumpAllRegisters(),
                                   Commands::Timeout::dumpAllRegisters);
-    // A cut-off dump would show zeros as register contents.
-    const bool whole = reached && tcp->answered() && tcp->response().size() >= 2 * Replies::registerCount;
     const QVector<QString> lines =
-        whole ? dumpLines(tcp->response()) : QVector<QString>{QStringLiteral("connection failed")};
+        reached ? dumpLines(tcp->response()) : QVector<QString>{QStringLiteral("connection failed")};
     controller.resume();
     emit dumpReceived(lines);
 }

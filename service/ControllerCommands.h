@@ -40,7 +40,9 @@ public:
     explicit ControllerCommands(ApplicationContext* context);
     ~ControllerCommands() override;
 
-    void executeCommand(const QString& text);
+    // A command sent to the camera is answered with the event loop running; waitInEventLoop
+    // false waits on the spot (the switch of the camera's operation, which the start-up follows).
+    void executeCommand(const QString& text, bool waitInEventLoop = true);
     void requestRegisterDump();
     void requestConnectionCheck();
     void requestChipInfo();
@@ -142,5 +144,6 @@ private:
     QString command;
     LongCommand longCommand = LongCommand::None;
     bool genericWaiting = false;
+    bool genericInEventLoop = true;
     int16_t drnuTable[Replies::drnuTableCount] = {};
 };

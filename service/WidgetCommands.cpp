@@ -143,9 +143,9 @@ void WidgetCommands::sendModeCommand(const QString& text)
     // again for the other sensor mode.
     const bool wasRunning = settings->running();
     settings->requestStop();
-    commands.executeCommand(ui->leCommand->text());
+    commands.executeCommand(ui->leCommand->text(), false);
     if (wasRunning)
-        commands.executeCommand(ui->leCommand->text());
+        commands.executeCommand(ui->leCommand->text(), false);
     updateResponse(text);
     emit reloadSettings();
 }

@@ -102,8 +102,11 @@ struct Console
     {
         child<QLineEdit>("leCommand")->setText(text);
         QTest::keyClick(child<QLineEdit>("leCommand"), Qt::Key_Return);
-        // Commands sent to the camera are answered with the event loop running.
-        QTest::qWaitFor([this] { return send()->isEnabled(); }, 20000);
+        // Commands sent to the camera are answered with the event loop running; a long camera
+        // operation shows its progress until its end.
+        QTest::qWaitFor(
+            [this] { return send()->isEnabled() || page->controllerCommands()->longCommandRunning(); },
+            20000);
         return response();
     }
     QString response() const { return child<QLineEdit>("leResponse")->text(); }
