@@ -341,8 +341,7 @@ void ControllerCommands::finishLong(Slot successSlot, Slot failureSlot, Done don
     if (!endLong(successSlot, failureSlot))
         return;
     // Only a successful marathon restarts video; every other outcome leaves it paused.
-    const bool resumes = exchanged && done == &ControllerCommands::calibrationMarathonDone &&
-                         Replies::statusSucceeded(tcp->response());
+    const bool resumes = exchanged && done == &ControllerCommands::calibrationMarathonDone;
     if (!resumes) {
         controller.endPaused();
     }
