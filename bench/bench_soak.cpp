@@ -113,10 +113,10 @@ void BM_SoakViewMode(benchmark::State& state)
         settings->socket()->setPort(gSimulator->port());
         settings->setChipType(2);
         SettingsManager(settings).loadConfig(QStringLiteral(":/config/zc320_settings_default.xml"));
-        // The TOF HDR view exists only with HDR on.
+        WidgetView view(&context);
+        // The TOF HDR view is offered once HDR is on.
         if (mode == 9)
             settings->distanceCalculation()->setHdr(true);
-        WidgetView view(&context);
         if (!view.selectViewMode(mode)) {
             state.SkipWithError("the view mode is not offered");
             return;
