@@ -121,6 +121,10 @@ void BM_SoakViewMode(benchmark::State& state)
             state.SkipWithError("the view mode is not offered");
             return;
         }
+        // The image window at the sensor's size, as the main window sets it up: the point cloud
+        // draws (and compiles its display lists) only in a window of its size.
+        settings->roi()->setChipType(2);
+        view.refreshRoiViews();
         view.windowDemo()->show();
 
         long frames = 0;
@@ -162,6 +166,8 @@ BENCHMARK(BM_SoakViewMode)
 
 int main(int argc, char** argv)
 {
-    return BenchMain::runWithSimulator<QApplication>(argc, argv, gSimulator,
-                                                     BenchMain::SimulatorFrames::Frozen);
+    // On the X display when there is one: offscreen, the point cloud draws nothing and its
+    // display lists (where it once leaked) are never compiled.
+    return BenchMain::runWithSimulator<QApplication>(
+        argc, argv, gSimulator, BenchMain::SimulatorFrames::Frozen, BenchMain::Screen::XDisplay);
 }
