@@ -261,13 +261,18 @@ void TestFaultMatrix::captureEndsHonestlyUnderFault()
     QVERIFY(sim.exchange("sim.fault " + fault.toLatin1()).startsWith("OK"));
     QTest::qWait(kFaultMs);
     QTRY_VERIFY_WITH_TIMEOUT(sim.exchange("sim.fault none", 500).startsWith("OK"), 3000);
-    const bool finished = client.waitForFinished(180000);
+    // The run may have ended during the fault already.
+    const bool finished = client.state() == QProcess::NotRunning || client.waitForFinished(180000);
     if (!finished) {
         client.kill();
         client.waitForFinished(5000);
     }
     const QString errors = QString::fromLocal8Bit(client.readAllStandardError());
-    QVERIFY2(finished && client.exitStatus() == QProcess::NormalExit, qPrintable(errors.right(3000)));
+    QVERIFY2(finished && client.exitStatus() == QProcess::NormalExit,
+             qPrintable(QStringLiteral("%1, exit status %2: ")
+                            .arg(finished ? "finished" : "still running")
+                            .arg(client.exitStatus()) +
+                        errors.right(3000)));
     const int status = client.exitCode();
     qInfo("fault-matrix capture | %s | %d | %d", qPrintable(fault), viewMode, status);
 

@@ -267,7 +267,7 @@ void TestCapture::captureEndsHonestly()
         else
             sim.exchange("sim.fault hang");
     }
-    QVERIFY(process->waitForFinished(180000));
+    QVERIFY(process->state() == QProcess::NotRunning || process->waitForFinished(180000));
     const QString errors = QString::fromLocal8Bit(process->readAllStandardError());
     QCOMPARE(process->exitStatus(), QProcess::NormalExit);
     QVERIFY2(process->exitCode() == exitCode, qPrintable(errors));
