@@ -104,7 +104,8 @@ struct Console
         QTest::keyClick(child<QLineEdit>("leCommand"), Qt::Key_Return);
         // Commands sent to the camera are answered with the event loop running; a long camera
         // operation shows its progress until its end.
-        QTest::qWaitFor(
+        // A command still unanswered shows in the response the test compares.
+        [[maybe_unused]] const bool settled = QTest::qWaitFor(
             [this] { return send()->isEnabled() || page->controllerCommands()->longCommandRunning(); },
             20000);
         return response();
