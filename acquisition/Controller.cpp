@@ -52,7 +52,7 @@ bool Controller::readOffset()
     m_tcp->setCommand(Commands::getOffset());
     // When the camera cannot be reached the reply buffer still holds the previous exchange
     // (often a frame), which is no offset: the known offset stays.
-    if (m_tcp->sendCommand(Commands::Timeout::settings))
+    if (m_tcp->sendCommand(Commands::Timeout::settings) && m_tcp->answered() && m_tcp->response().size() >= 2)
         m_settings->settings3D()->setAutomaticOffset(m_tcp->responseInt16());
     return true;
 }

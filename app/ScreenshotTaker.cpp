@@ -1,6 +1,7 @@
 #include "app/ScreenshotTaker.h"
 
 #include "app/Trace.h"
+#include "recording/FileWriter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -105,7 +106,7 @@ void ScreenshotTaker::shootNow()
     settle.stop();
     paintWait.stop();
     const QImage image = compose(visibleWindows(mainWindow));
-    const bool ok = image.save(m_path, "PNG");
+    const bool ok = FileWriter::saveImage(image, m_path, "PNG");
     ZTRACE() << "screenshot" << m_path << (ok ? "written" : "could not be written");
     emit taken(ok);
 }

@@ -94,6 +94,17 @@ bool StartupManager::exchangeValue(const QString& command, int timeout)
     return false;
 }
 
+bool StartupManager::exchangeList(const QString& command, int timeout, int minimumBytes)
+{
+    for (int attempt = 0; attempt < exchangeAttempts; ++attempt) {
+        if (exchange(command, retryTimeout(timeout, attempt)) && tcp->answered() &&
+            tcp->response().size() >= minimumBytes)
+            return true;
+        ZTRACE() << "no whole reply to" << command << "attempt" << attempt + 1;
+    }
+    return false;
+}
+
 bool StartupManager::readInt16(const QString& command, int timeout, qint16* value)
 {
     if (!exchangeValue(command, timeout))
@@ -134,6 +145,7 @@ StartupManager::StartupResult StartupManager::connectToCamera()
     constexpr int quick = Commands::Timeout::settings;
     ZTRACE() << "ip =" << settings->socket()->ip() << "port =" << settings->socket()->port();
 
+    m_unread.clear();
     qint16 version = 0;
     if (!readVersion(&version))
         return ConnectionFailed;
@@ -150,11 +162,14 @@ StartupManager::StartupResult StartupManager::connectToCamera()
         return ConnectionFailed;
     settings->setIcVersion(static_cast<quint8>(Replies::icVersion(tcp->response())));
 
-    // A server that cannot list its frequencies still runs the standard ones.
-    if (exchange(Commands::getModulationFrequencies(), quick) && tcp->response().size() >= 4)
+    // A server that cannot list its frequencies still runs the standard ones; one that lost
+    // the exchange is asked again first, and a list never read is reported.
+    if (exchangeList(Commands::getModulationFrequencies(), quick, 4)) {
         discoverFrequencies();
-    else
+    } else {
+        m_unread.append(QStringLiteral("modulation frequencies"));
         fillFallbackFrequencies();
+    }
 
     qint16 chipType = 0;
     qint16 partVersion = 0;
@@ -202,11 +217,12 @@ void StartupManager::discoverFrequencies()
         frequencies.resize(maxFrequencyCount);
     }
     SettingsModulation* modulation = settings->modulation();
+    bool allTypesRead = true;
     for (int i = 0; i < frequencies.size(); ++i) {
-        const int calibrationType =
-            exchange(Commands::getCalibrationTypeForFreqIdx(i), Commands::Timeout::settings)
-                ? tcp->responseInt16()
-                : 0;
+        qint16 calibrationType = 0;
+        if (!readInt16(Commands::getCalibrationTypeForFreqIdx(i), Commands::Timeout::settings,
+                       &calibrationType))
+            allTypesRead = false;
         const qint32 kHz = frequencies.at(i);
         ZTRACE() << "getModulationFrequency:" << kHz << "modeCalibration:" << calibrationType;
         const bool faceId = i >= standardFrequencyCount;
@@ -220,6 +236,9 @@ void StartupManager::discoverFrequencies()
         modulation->addFrequency(label, static_cast<int>(qBound<qint64>(INT_MIN, hz, INT_MAX)), i);
         modulation->addCalibrationType(calibrationType);
     }
+    // An unread type counts as uncalibrated: the corrections of that frequency stay locked.
+    if (!allTypesRead)
+        m_unread.append(QStringLiteral("calibration types"));
 }
 
 void StartupManager::fillFallbackFrequencies()

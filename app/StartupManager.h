@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 class ApplicationContext;
 class Settings;
@@ -57,11 +58,18 @@ public:
     // Some 2.12.x server.
     static bool isServerVersionCompatible(quint16 version);
 
+    // What the last connectToCamera() could not read even after its retries, and replaced by
+    // a guess ("modulation frequencies", "calibration types"); empty after a complete start.
+    QStringList unreadAtStart() const { return m_unread; }
+
 private:
     bool exchange(const QString& command, int timeout);
     // Retried exchanges: true once a reply of at least one value arrived.
     bool exchangeValue(const QString& command, int timeout);
     bool readInt16(const QString& command, int timeout, qint16* value);
+    // Retried exchanges of a list: true once a whole reply (closed by the server) of at least
+    // minimumBytes arrived.
+    bool exchangeList(const QString& command, int timeout, int minimumBytes);
     bool readVersion(qint16* version);
     bool readChipType(qint16* chipType);
     StartupResult failedAfterIdentification();
@@ -72,4 +80,5 @@ private:
     ZelTcp* tcp;
     QSettings store;
     ConfigMode m_mode = LoadDefault;
+    QStringList m_unread;
 };

@@ -138,10 +138,12 @@ void WidgetView::setUpForChip(bool flimChip)
     refreshCorrectionControls();
 }
 
-void WidgetView::selectViewMode(int modeIndex)
+bool WidgetView::selectViewMode(int modeIndex)
 {
-    if (modeIndex >= 0 && modeIndex < ui->cbViewMode->count())
-        ui->cbViewMode->setCurrentIndex(modeIndex);
+    if (modeIndex < 0 || modeIndex >= ui->cbViewMode->count())
+        return false;
+    ui->cbViewMode->setCurrentIndex(modeIndex);
+    return ui->cbViewMode->currentIndex() == modeIndex;
 }
 
 void WidgetView::refreshCorrectionControls()

@@ -179,6 +179,11 @@ void WindowMain::initialize(bool loadDefault)
     }
 
     applyCorrectionLock();
+    // Guesses in place of what the camera did not tell: the indicator says which.
+    const QStringList unread = startupManager->unreadAtStart();
+    if (!unread.isEmpty())
+        m_connectionState->settingNotSent(QStringLiteral("not read from the camera: ") +
+                                          unread.join(QStringLiteral(", ")));
 }
 
 void WindowMain::setUpForChip(int chipType)
@@ -246,9 +251,9 @@ void WindowMain::applyWindowGeometry()
 void WindowMain::readAutomaticOffset()
 {
     tcp->setCommand(Commands::getOffset());
-    tcp->sendCommand(Commands::Timeout::settings);
-    // An unreachable camera leaves the reply empty, which reads as offset 0.
-    settings->settings3D()->setAutomaticOffset(tcp->responseInt16());
+    // A camera that does not answer leaves the known offset: an empty reply would read as 0.
+    if (tcp->sendCommand(Commands::Timeout::settings) && tcp->answered() && tcp->response().size() >= 2)
+        settings->settings3D()->setAutomaticOffset(tcp->responseInt16());
 }
 
 void WindowMain::applyCorrectionLock()

@@ -20,6 +20,7 @@
 #include <QSplashScreen>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -106,6 +107,10 @@ int main(int argc, char* argv[])
     if (!parsed || options.helpRequested() || options.versionRequested())
         return answerWithoutWindows(argc, argv, options, parsed);
 
+    // A file-size limit makes the write fail, and the failure reported, instead of ending the
+    // program.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     QApplication application(argc, argv);
     Trace::enableFromEnvironment();
     Resources::initialize();
@@ -163,15 +168,24 @@ int main(int argc, char* argv[])
     // Unattended starts with the default configuration offer no pre-configuration file.
     window->setOfferPreConfiguration(!options.loadDefault());
     window->initialize(loadDefault);
-    window->setStartVideoWhenShown(options.startVideo());
+    // A headless capture has the channel to itself: live video beside it would take its frames.
+    window->setStartVideoWhenShown(options.startVideo() && options.capture() == 0);
     auto* view = window->findChild<WidgetView*>(QStringLiteral("view"));
-    if (options.viewMode() >= 0)
-        view->selectViewMode(options.viewMode());
+    if (options.viewMode() >= 0 && !view->selectViewMode(options.viewMode())) {
+        // Run in another mode, a capture would record what was not asked for.
+        std::fprintf(stderr, "kestrane: view mode %d is not available with this configuration%s\n",
+                     options.viewMode(),
+                     options.viewMode() == 9 ? " (TOF HDR needs HDR switched on in the configuration)" : "");
+        window.reset();
+        return 2;
+    }
     // --start-video presses "Start" once the window is up.
     QObject::connect(window.get(), &WindowMain::videoStartRequested, view,
                      &WidgetView::on_pbGetVideo_clicked);
 
     bool captureFailed = false;
+    bool captureEnded = false;
+    WidgetLog* capturePage = nullptr;
     if (options.capture() > 0) {
         if (dialog.result() != QDialog::Accepted) {
             std::fprintf(stderr, "kestrane: cannot reach the camera at %s:%d\n",
@@ -189,14 +203,17 @@ int main(int argc, char* argv[])
         // Always N pictures, whatever the capture panel left.
         settings->setLogUnlimited(false);
         auto* page = window->findChild<WidgetLog*>();
+        capturePage = page;
         page->setUnattended(true);
         settings->announceUpdateLog();
         QObject::connect(
             page, &WidgetLog::runFinished, window.get(), [&, page](bool ok, const QString& reason) {
+                captureEnded = true;
                 captureFailed = !ok;
                 if (!ok)
-                    std::fprintf(stderr, "kestrane: %s\n",
-                                 qPrintable(QString(reason).replace(QLatin1Char('\n'), QLatin1String(": "))));
+                    std::fprintf(stderr, "kestrane: %s (wrote %d of %d pictures)\n",
+                                 qPrintable(QString(reason).replace(QLatin1Char('\n'), QLatin1String(": "))),
+                                 page->picturesWritten(), page->picturesOfRun());
                 else
                     std::fprintf(stderr, "kestrane: captured %d pictures to %s\n", page->picturesWritten(),
                                  qPrintable(page->runPath() + QLatin1Char('/') + page->runBaseName()));
@@ -253,6 +270,12 @@ int main(int argc, char* argv[])
     // A window already closed (by a message's own event loop, for example) has asked the
     // application to quit before its loop ran; that request would be lost.
     const int exitCode = window->isVisible() ? application.exec() : 0;
+    // A capture the program was closed in (a signal, the window) did not write all its pictures.
+    if (capturePage && !captureEnded) {
+        captureFailed = true;
+        std::fprintf(stderr, "kestrane: capture interrupted: wrote %d of %d pictures\n",
+                     capturePage->picturesWritten(), options.capture());
+    }
     screenshot.reset();
     window.reset();
     return screenshotFailed || captureFailed || recordFailed ? 1 : exitCode;

@@ -3,7 +3,9 @@
 // frame, the next request going out from the view's ready(), against the simulator serving one
 // frozen frame. Reports the resident memory after 1,000, 10,000 and 100,000 frames and the
 // frame rate; the memory must not grow past the first 1,000 frames.
-// KESTRANE_SOAK_FRAMES sets a shorter run for a quick look (the checkpoints past it are left out).
+// BM_SoakViewMode does the same in every view mode, a few thousand frames after a warm-up.
+// KESTRANE_SOAK_FRAMES sets a shorter run for a quick look (the checkpoints past it are left out);
+// KESTRANE_SOAK_VIEW_FRAMES the frames per view mode after the warm-up.
 #include "BenchMain.h"
 #include "ResidentMemory.h"
 #include "app/ApplicationContext.h"
@@ -84,10 +86,88 @@ void BM_SoakLiveVideo(benchmark::State& state)
 }
 BENCHMARK(BM_SoakLiveVideo)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1)->UseManualTime();
 
+long viewModeFrames()
+{
+    return qEnvironmentVariableIsSet("KESTRANE_SOAK_VIEW_FRAMES")
+               ? qMax(100L, qEnvironmentVariable("KESTRANE_SOAK_VIEW_FRAMES").toLong())
+               : 3000;
+}
+
+// Live video in one view mode: a warm-up of 500 frames (buffers, caches and the drawing
+// library's first allocations), then a few thousand frames, after which the resident memory
+// must be where the warm-up left it. Every view mode, so that no view can leak unnoticed (the
+// point cloud once grew by 150 KB a frame).
+void BM_SoakViewMode(benchmark::State& state)
+{
+    if (!gSimulator || !gSimulator->isRunning()) {
+        state.SkipWithError("the simulator did not start");
+        return;
+    }
+    const int mode = int(state.range(0));
+    constexpr long warmUp = 500;
+    const long total = warmUp + viewModeFrames();
+    for (auto _ : state) {
+        ApplicationContext context;
+        Settings* settings = context.settings();
+        settings->socket()->setIp(QStringLiteral("127.0.0.1"));
+        settings->socket()->setPort(gSimulator->port());
+        settings->setChipType(2);
+        SettingsManager(settings).loadConfig(QStringLiteral(":/config/zc320_settings_default.xml"));
+        WidgetView view(&context);
+        // The TOF HDR view is offered once HDR is on.
+        if (mode == 9)
+            settings->distanceCalculation()->setHdr(true);
+        if (!view.selectViewMode(mode)) {
+            state.SkipWithError("the view mode is not offered");
+            return;
+        }
+        // The image window at the sensor's size, as the main window sets it up: the point cloud
+        // draws (and compiles its display lists) only in a window of its size.
+        settings->roi()->setChipType(2);
+        view.refreshRoiViews();
+        view.windowDemo()->show();
+
+        long frames = 0;
+        long target = warmUp;
+        QEventLoop loop;
+        QObject::connect(&view, &WidgetView::pictureShown, &loop, [&] {
+            if (++frames >= target)
+                loop.quit();
+        });
+        QElapsedTimer clock;
+        view.on_pbGetVideo_clicked();
+        loop.exec();
+        const long afterWarmUp = residentKilobytes();
+        clock.start();
+        target = total;
+        loop.exec();
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        const long last = residentKilobytes();
+        view.on_pbGetVideo_clicked();
+        context.tcp()->closeAfterWait(2000);
+        view.windowDemo()->hide();
+
+        state.counters["frames"] = double(frames - warmUp);
+        state.counters["fps"] = double(frames - warmUp) / seconds;
+        state.counters["rss_after_warmup_kb"] = double(afterWarmUp);
+        state.counters["growth_after_warmup_kb"] = double(last - afterWarmUp);
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_SoakViewMode)
+    ->ArgName("mode")
+    ->DenseRange(0, 9)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->UseManualTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return BenchMain::runWithSimulator<QApplication>(argc, argv, gSimulator,
-                                                     BenchMain::SimulatorFrames::Frozen);
+    // On the X display when there is one: offscreen, the point cloud draws nothing and its
+    // display lists (where it once leaked) are never compiled.
+    return BenchMain::runWithSimulator<QApplication>(
+        argc, argv, gSimulator, BenchMain::SimulatorFrames::Frozen, BenchMain::Screen::XDisplay);
 }

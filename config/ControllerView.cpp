@@ -166,11 +166,30 @@ void ControllerView::queryGrayscaleCorrection()
     begin(&ControllerView::availableGrayscaleCorrection);
 }
 
+bool ControllerView::readAvailability(const QString& command)
+{
+    // A lost exchange would offer no correction for the whole run: it is asked again, as the
+    // start-up asks its exchanges again. An empty reply that the camera repeats is its answer
+    // (nothing available); a camera that never answered is announced.
+    bool answered = false;
+    for (int attempt = 0; attempt < kAvailabilityAttempts; ++attempt) {
+        tcp->setCommand(command);
+        if (!tcp->sendCommand(Commands::Timeout::slow) || !tcp->answered())
+            continue;
+        answered = true;
+        if (!tcp->response().isEmpty())
+            return Replies::flag(tcp->response());
+    }
+    if (!answered)
+        settings->announceCommandFailed(command);
+    return false;
+}
+
 void ControllerView::availableGrayscaleCorrection()
 {
-    const bool reached = exchange(&ControllerView::availableGrayscaleCorrection,
-                                  Commands::isGrayscaleCorrectionAvailable(), Commands::Timeout::slow);
-    settings->calibration()->setGrayscaleCorrectionAvailable(reached && Replies::flag(tcp->response()));
+    disconnect(&controller, &Controller::videoPaused, this, &ControllerView::availableGrayscaleCorrection);
+    settings->calibration()->setGrayscaleCorrectionAvailable(
+        readAvailability(Commands::isGrayscaleCorrectionAvailable()));
     controller.resume();
 }
 
@@ -181,9 +200,8 @@ void ControllerView::queryDrnuCorrection()
 
 void ControllerView::availableDRNUCorrection()
 {
-    const bool reached = exchange(&ControllerView::availableDRNUCorrection, Commands::isDRNUAvailable(),
-                                  Commands::Timeout::slow);
-    settings->setDrnuAvailable(reached && Replies::flag(tcp->response()));
+    disconnect(&controller, &Controller::videoPaused, this, &ControllerView::availableDRNUCorrection);
+    settings->setDrnuAvailable(readAvailability(Commands::isDRNUAvailable()));
     controller.resume();
 }
 
@@ -194,9 +212,8 @@ void ControllerView::queryFlimCorrection()
 
 void ControllerView::availableFlimCorrection()
 {
-    const bool reached = exchange(&ControllerView::availableFlimCorrection,
-                                  Commands::isFlimCorrectionAvailable(), Commands::Timeout::slow);
-    settings->setFlimCorrectionAvailable(reached && Replies::flag(tcp->response()));
+    disconnect(&controller, &Controller::videoPaused, this, &ControllerView::availableFlimCorrection);
+    settings->setFlimCorrectionAvailable(readAvailability(Commands::isFlimCorrectionAvailable()));
     controller.resume();
 }
 

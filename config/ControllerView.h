@@ -104,6 +104,11 @@ public slots:
     void updateKalmanThreshold2(int value);
 
 private:
+    static constexpr int kAvailabilityAttempts = 3;
+    // One "is...Available" question, asked again when the exchange was lost; false when
+    // nothing is available or the camera never answered.
+    bool readAvailability(const QString& command);
+
     DistanceLabeler labeler;
     int16_t drnuTable[Replies::drnuTableCount] = {};
     int pendingViewMode = 0;

@@ -7,6 +7,11 @@
 
 namespace Replies {
 
+bool statusSucceeded(const QByteArray& reply)
+{
+    return reply.size() >= 2 && int16(reply) != -1;
+}
+
 qint16 int16(const QByteArray& reply)
 {
     if (reply.size() < 2)

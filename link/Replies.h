@@ -33,6 +33,9 @@ enum ChipInfo
     SequencerVersion
 };
 
+// A status reply's verdict: success only when the status arrived whole (two bytes) and is not
+// -1. An empty or cut-off reply is no success: it would read as status 0.
+bool statusSucceeded(const QByteArray& reply);
 // The first two bytes as a signed 16-bit value; 0 when fewer than two bytes arrived.
 qint16 int16(const QByteArray& reply);
 // The first eight bytes as an IEEE 754 double; 0 when fewer than eight bytes arrived.

@@ -18,6 +18,8 @@ ZelTcp::ZelTcp(SettingsSocket* socketSettings, QObject* parent)
     reply.reserve(initialReplyCapacity);
     timer.setSingleShot(false);
     connect(socketSettings, &SettingsSocket::socketChanged, this, &ZelTcp::setSocket);
+    // Kept from the signal, so that a channel standing in for the network reports it too.
+    connect(this, &ZelTcp::exchangeEnded, this, [this](bool answered) { lastAnswered = answered; });
     setSocket();
 }
 
@@ -107,10 +109,13 @@ bool ZelTcp::sendCommand(int timeout)
     return true;
 }
 
-bool ZelTcp::startCommand(int timeout)
+bool ZelTcp::startCommand(int timeout, bool failOnRefusal)
 {
     timer.start(timeout);
     connectExchange();
+    if (failOnRefusal)
+        connect(&socket, &QAbstractSocket::errorOccurred, this, &ZelTcp::connectionError,
+                static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::UniqueConnection));
     if (socket.state() == QAbstractSocket::UnconnectedState) {
         socket.connectToHost(ip, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
         reply.resize(0);
@@ -132,8 +137,22 @@ void ZelTcp::connectExchange()
     connect(&socket, &QTcpSocket::disconnected, this, &ZelTcp::disconnected, type);
 }
 
+void ZelTcp::connectionError(QAbstractSocket::SocketError error)
+{
+    // Only a connection that was never made ends here; a close after the reply is the normal
+    // end of an exchange.
+    if (error == QAbstractSocket::RemoteHostClosedError || socket.state() == QAbstractSocket::ConnectedState)
+        return;
+    ZTRACE() << "tcp connection failed:" << socket.errorString();
+    disconnectExchange();
+    socket.abort();
+    emit exchangeEnded(false);
+    emit failed();
+}
+
 void ZelTcp::disconnectExchange()
 {
+    disconnect(&socket, &QAbstractSocket::errorOccurred, this, &ZelTcp::connectionError);
     disconnect(&timer, &QTimer::timeout, this, &ZelTcp::timeout);
     disconnect(&socket, &QTcpSocket::connected, this, &ZelTcp::connected);
     disconnect(&socket, &QTcpSocket::readyRead, this, &ZelTcp::readyRead);

@@ -39,14 +39,20 @@ public:
     virtual bool sendCommand(int timeout);
 
     // Event-driven exchange: returns at once; finishedData() when the server closed,
-    // failed() when the interval (ms) elapsed first or the reply outgrew maxReplySize.
-    bool startCommand(int timeout);
+    // failed() when the interval (ms) elapsed first or the reply outgrew maxReplySize. With
+    // failOnRefusal a connection that cannot be made fails at once (the console); the frame
+    // loop keeps the time-out as its pace while the camera is away.
+    bool startCommand(int timeout, bool failOnRefusal = false);
 
     QByteArray& response() { return reply; }
     // The first two reply bytes, little-endian signed; 0 when fewer than two arrived.
     qint16 responseInt16() const;
     // The first eight reply bytes as a little-endian IEEE 754 double; 0 when fewer arrived.
     double responseDouble() const;
+
+    // Whether the last exchange ended with the server's close within its time-out: a blocking
+    // exchange returns true also when the reply was cut short, which this tells apart.
+    bool answered() const { return lastAnswered; }
 
     // Gives an exchange still in flight up to ms to end, then aborts the socket.
     void closeAfterWait(int ms);
@@ -72,6 +78,7 @@ public slots:
 private:
     void connectExchange();
     void disconnectExchange();
+    void connectionError(QAbstractSocket::SocketError error);
     // Appends what the socket holds to the reply, up to maxReplySize; false when the reply
     // would outgrow it (what fits is kept).
     bool appendReadable();
@@ -81,6 +88,7 @@ private:
     QString ip;
     quint16 port = 0;
     QByteArray reply;
+    bool lastAnswered = false;
     QTimer timer;
     QString command;
     // The command as it goes on the wire, encoded once per distinct command so that the

@@ -2,11 +2,9 @@
 
 #include "app/Trace.h"
 #include "frames/DataPixelfield.h"
+#include "recording/FileWriter.h"
 #include "render/DistanceLabeler.h"
 #include "settings/Settings.h"
-
-#include <QDataStream>
-#include <QFile>
 
 #include <charconv>
 #include <cmath>
@@ -123,14 +121,7 @@ Logger::~Logger()
 
 bool Logger::appendToFile(const QString& fileName, const QByteArray& data)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const bool written = file.write(data) == data.size();
-    // Closing flushes; a full disk shows only there.
-    const bool flushed = file.flush();
-    file.close();
-    return written && flushed && file.error() == QFileDevice::NoError;
+    return FileWriter::append(fileName, data);
 }
 
 bool Logger::append(const QString& fileName, const QByteArray& data)

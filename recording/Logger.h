@@ -36,8 +36,8 @@ public:
     // The text and a line feed. Sets no failedFile(): the caller names the file itself.
     static bool writeLine(const QString& fileName, const QString& text);
 
-    // Appends `data` and closes the file; false when the file could not be opened or not all
-    // bytes reached it.
+    // Appends `data` in one write and closes the file; false when the file could not be opened
+    // or not all bytes reached it, the file then cut back to its length before the call.
     static bool appendToFile(const QString& fileName, const QByteArray& data);
 
     // The file of the last failed call (empty while every call succeeded).

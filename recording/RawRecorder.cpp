@@ -66,11 +66,13 @@ bool RawRecorder::recordFrame(const DataCorrelationSamples& samples, const QDate
         m_failedFile = logger->failedFile();
         return false;
     }
-    for (int part = 0; part < kBlockCount; ++part) {
-        if (!logger->writeSamples(samples.partData(part), stem + QStringLiteral(".bin"))) {
-            m_failedFile = logger->failedFile();
-            return false;
-        }
+    // The five blocks in one write: a recording that is killed never leaves part of a frame.
+    QByteArray blocks;
+    for (int part = 0; part < kBlockCount; ++part)
+        blocks += logger->samples(samples.partData(part));
+    if (!Logger::appendToFile(stem + QStringLiteral(".bin"), blocks)) {
+        m_failedFile = stem + QStringLiteral(".bin");
+        return false;
     }
     // The frame is listed only once its files are complete.
     if (!Logger::writeLine(indexFile, recordName)) {

@@ -7,6 +7,7 @@
 #include "frames/DataInformationSample.h"
 #include "frames/DataPixelfield.h"
 #include "recording/ControllerLog.h"
+#include "recording/FileWriter.h"
 #include "recording/Logger.h"
 #include "render/DistanceLabeler.h"
 #include "ui_WidgetLog.h"
@@ -223,6 +224,7 @@ void WidgetLog::on_tbStartLogging_clicked()
     progress->setMaximum(total);
     progress->setValue(0);
     counter = 0;
+    written = 0;
     rejectedInARow = 0;
     baseName = safeStem(baseName) + QLatin1Char('_') +
                QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss"));
@@ -336,6 +338,8 @@ void WidgetLog::logging()
     remaining -= 1;
     counter += 1;
     indexText = QString::number(counter).rightJustified(3, QLatin1Char('0'));
+    pictureData.clear();
+    requested.start();
     view->startView();
 }
 
@@ -363,7 +367,10 @@ void WidgetLog::failed()
 {
     if (viewOfRun())
         viewOfRun()->disconnectSlots();
-    endRun(false, QStringLiteral("Logging failed."));
+    // The view's time-out ran out (or the camera cut the reply off): say for how long the run
+    // waited, so that a camera that stopped answering is told apart from a file problem.
+    const qint64 seconds = requested.isValid() ? (requested.elapsed() + 999) / 1000 : 0;
+    endRun(false, QStringLiteral("Logging failed.\nno reply from the camera for %1 s").arg(seconds));
 }
 
 void WidgetLog::endRun(bool ok, const QString& reason)
@@ -392,7 +399,7 @@ bool WidgetLog::savePng(const ImageViewBase* view, int index, const QString& suf
     if (!ui->cbSavePictures->isChecked())
         return true;
     const QString file = fileOf(QLatin1Char('_') + indexText + suffix);
-    if (view->displayed(index).save(file, "PNG"))
+    if (FileWriter::saveImage(view->displayed(index), file, "PNG"))
         return true;
     endRun(false, QStringLiteral("Logging failed.\n") + file);
     return false;
@@ -400,12 +407,9 @@ bool WidgetLog::savePng(const ImageViewBase* view, int index, const QString& suf
 
 bool WidgetLog::csv(const int* const* field, int minimum, int maximum, bool addMinimum)
 {
-    if (!ui->cbSaveCSV->isChecked())
-        return true;
-    if (logger->writeValueTable(field, fileOf(QStringLiteral(".csv")), minimum, maximum, addMinimum))
-        return true;
-    endRun(false, QStringLiteral("Logging failed.\n") + logger->failedFile());
-    return false;
+    if (ui->cbSaveCSV->isChecked())
+        pictureData += logger->valueTable(field, minimum, maximum, addMinimum);
+    return true;
 }
 
 bool WidgetLog::pictureAccepted()
@@ -430,10 +434,23 @@ bool WidgetLog::pictureAccepted()
     return false;
 }
 
-void WidgetLog::pictureWritten(bool ok)
+void WidgetLog::pictureWritten(bool ok, const QString& dataSuffix)
 {
-    if (ok && running)
-        emit logFinished();
+    if (!ok || !running)
+        return;
+    // The picture's tables or sample blocks go into their file in one write: a run that fails
+    // or is killed leaves whole pictures only.
+    if (!pictureData.isEmpty()) {
+        const QString file = fileOf(dataSuffix);
+        const bool stored = Logger::appendToFile(file, pictureData);
+        pictureData.clear();
+        if (!stored) {
+            endRun(false, QStringLiteral("Logging failed.\n") + file);
+            return;
+        }
+    }
+    written += 1;
+    emit logFinished();
 }
 
 void WidgetLog::logGrayscale()
@@ -450,28 +467,24 @@ void WidgetLog::logDistance()
         return;
     if (!savePng(distance, 0, QStringLiteral(".png")))
         return;
-    bool ok = true;
     if (ui->cbSaveCSV->isChecked()) {
         DistanceLabeler labeler(settings);
         const int lowCode = labeler.cmToLsb(settings->settings3D()->distanceMin());
         const int highCode = labeler.cmToLsb(settings->settings3D()->distanceMax());
         const bool lsb = ui->rbLSB->isChecked();
-        const QString file = fileOf(QStringLiteral(".csv"));
         DataInformationSample* sample = distance->informationSample();
         auto distanceBlock = [&](const int* const* field, int minimum, int maximum) {
-            return lsb ? logger->writeValueTable(field, file, minimum, maximum, false)
-                       : logger->writeDistanceTable(field, file, minimum, maximum);
+            return lsb ? logger->valueTable(field, minimum, maximum, false)
+                       : logger->distanceTable(field, minimum, maximum);
         };
-        if (ok && settings->logDistance())
-            ok = distanceBlock(sample->distanceData(true), 0, kWideMaximum);
-        if (ok && settings->logAmplitude())
-            ok = logger->writeValueTable(sample->amplitudeData(false), file, 0, kWideMaximum, false);
-        if (ok && settings->logFilteredDistance())
-            ok = distanceBlock(sample->distanceData(false), lowCode, highCode);
-        if (!ok)
-            endRun(false, QStringLiteral("Logging failed.\n") + logger->failedFile());
+        if (settings->logDistance())
+            pictureData += distanceBlock(sample->distanceData(true), 0, kWideMaximum);
+        if (settings->logAmplitude())
+            pictureData += logger->valueTable(sample->amplitudeData(false), 0, kWideMaximum, false);
+        if (settings->logFilteredDistance())
+            pictureData += distanceBlock(sample->distanceData(false), lowCode, highCode);
     }
-    pictureWritten(ok);
+    pictureWritten(true);
 }
 
 void WidgetLog::logAmplitude()
@@ -526,13 +539,9 @@ void WidgetLog::logDCSGrayscale()
     // Five sample blocks per picture, whatever the CSV and PNG boxes say.
     if (!pictureAccepted())
         return;
-    const QString file = fileOf(QStringLiteral(".bin"));
-    bool ok = true;
-    for (int part = 0; ok && part < DataCorrelationSamples::kPartCount; ++part)
-        ok = logger->writeSamples(dcsGrayscale->correlationSamples()->partData(part), file);
-    if (!ok)
-        endRun(false, QStringLiteral("Logging failed.\n") + logger->failedFile());
-    pictureWritten(ok);
+    for (int part = 0; part < DataCorrelationSamples::kPartCount; ++part)
+        pictureData += logger->samples(dcsGrayscale->correlationSamples()->partData(part));
+    pictureWritten(true, QStringLiteral(".bin"));
 }
 
 void WidgetLog::logHDR()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -57,7 +59,9 @@ public:
     bool isRunning() const { return running; }
     QString runPath() const { return path; }
     QString runBaseName() const { return baseName; }
-    int picturesWritten() const { return counter; }
+    // Pictures whose files are complete.
+    int picturesWritten() const { return written; }
+    int picturesOfRun() const { return total; }
 
 signals:
     void logFinished();
@@ -95,9 +99,11 @@ private:
     ImageViewBase* viewOfRun() const;
     QString fileOf(const QString& suffix) const;
     bool savePng(const ImageViewBase* view, int index, const QString& suffix);
+    // Adds a value table to the picture's data (when CSV is ticked).
     bool csv(const int* const* field, int minimum, int maximum, bool addMinimum);
-    // Ends a picture: emits logFinished() after a complete picture, or ends the run.
-    void pictureWritten(bool ok);
+    // Ends a picture: writes its data in one piece, then emits logFinished() after a complete
+    // picture, or ends the run.
+    void pictureWritten(bool ok, const QString& dataSuffix = QStringLiteral(".csv"));
     void endRun(bool ok, const QString& reason);
     bool pictureAccepted();
     // Whether the run goes on in rounds of `total` pictures: a capture from the capture panel
@@ -117,6 +123,11 @@ private:
     int total = 1;
     int remaining = 0;
     int counter = 0;
+    int written = 0;
+    // The tables or sample blocks of the picture in progress.
+    QByteArray pictureData;
+    // Since the current picture was requested.
+    QElapsedTimer requested;
     QString indexText;
     bool running = false;
     bool unattended = false;

@@ -3,6 +3,7 @@
 #include "app/ApplicationContext.h"
 #include "app/Trace.h"
 #include "link/Commands.h"
+#include "link/Replies.h"
 #include "link/ZelTcp.h"
 
 ControllerCalibration::ControllerCalibration(ApplicationContext* context)
@@ -31,8 +32,9 @@ void ControllerCalibration::startCalibrateDRNU()
 
 bool ControllerCalibration::succeeded(bool exchanged) const
 {
-    // A failed exchange leaves an earlier reply in the buffer: its status says nothing.
-    return exchanged && tcp->responseInt16() != -1;
+    // A failed exchange leaves an earlier reply in the buffer: its status says nothing. A
+    // camera that closed without a reply sent no status either.
+    return exchanged && Replies::statusSucceeded(tcp->response());
 }
 
 void ControllerCalibration::onSearchBadPixelsDone(bool success)

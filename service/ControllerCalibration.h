@@ -21,6 +21,8 @@ public:
 
     void startSearchBadPixels();
     void startCalibrateDRNU();
+    // Stops waiting for the running calibration: it ends as failed.
+    void stopWaiting() { commands.abandonLongCommand(); }
 
 signals:
     void searchBadPixelsDone(bool success);

@@ -65,9 +65,10 @@ void ControllerCommands::answer(const QString& text)
     controller.resume();
 }
 
-void ControllerCommands::executeCommand(const QString& text)
+void ControllerCommands::executeCommand(const QString& text, bool waitInEventLoop)
 {
     command = text;
+    genericInEventLoop = waitInEventLoop;
     begin(&ControllerCommands::sendCommand);
 }
 
@@ -150,13 +151,15 @@ void ControllerCommands::readSpeedOfLight()
     tcp->setCommand(command);
     // No reply, a short one or one that is no usable speed keeps the known value: the range
     // computations divide by it.
-    if (tcp->sendCommand(Commands::Timeout::slow) && tcp->response().size() >= 8) {
-        const double value = tcp->responseDouble();
-        if (std::isfinite(value) && value > 0.0)
-            settings->setSpeedOfLight(value);
-        else
-            ZTRACE() << "getSpeedOfLight: unusable reply" << value;
+    if (!tcp->sendCommand(Commands::Timeout::slow) || !tcp->answered() || tcp->response().size() < 8) {
+        answer(QLatin1String(Commands::Console::operationFailed));
+        return;
     }
+    const double value = tcp->responseDouble();
+    if (std::isfinite(value) && value > 0.0)
+        settings->setSpeedOfLight(value);
+    else
+        ZTRACE() << "getSpeedOfLight: unusable reply" << value;
     answer(QString::asprintf("%2.1f", settings->speedOfLight()));
 }
 
@@ -173,7 +176,11 @@ void ControllerCommands::writeSpeedOfLight()
     }
     settings->setSpeedOfLight(value * 0.5);
     tcp->setCommand(command);
-    tcp->sendCommand(Commands::Timeout::slow);
+    if (!tcp->sendCommand(Commands::Timeout::slow) || !tcp->answered() ||
+        Replies::reportsFailure(tcp->response())) {
+        answer(QLatin1String(Commands::Console::operationFailed));
+        return;
+    }
     answer(QStringLiteral("speed of light"));
 }
 
@@ -203,13 +210,59 @@ void ControllerCommands::setEdgeThreshold()
 
 void ControllerCommands::sendGeneric()
 {
-    tcp->setCommand(command);
-    if (!tcp->sendCommand(Commands::Timeout::console)) {
-        ZTRACE() << "command failed";
-        answer(QLatin1String(Commands::Console::operationFailed));
+    if (!genericInEventLoop) {
+        // A switch of the camera's operation is followed at once by the start-up sequence:
+        // its answer must be in before anything else uses the channel.
+        tcp->setCommand(command);
+        const bool answered = tcp->sendCommand(Commands::Timeout::console) && tcp->answered();
+        answer(answered ? hexAnswer(tcp->response()) : QLatin1String(Commands::Console::operationFailed));
         return;
     }
-    answer(hexAnswer(tcp->response()));
+    // The console's time-out is long (a command may keep the camera busy): the reply is awaited
+    // with the event loop running, so that the window repaints and can be closed meanwhile. The
+    // panels stay locked until the answer, so that no frame request shares the channel.
+    controller.lockFields();
+    genericWaiting = true;
+    connect(tcp, &ZelTcp::finishedData, this, &ControllerCommands::onGenericReply);
+    connect(tcp, &ZelTcp::failed, this, &ControllerCommands::onGenericFailed);
+    tcp->setCommand(command);
+    // A camera that refuses the connection fails the command at once instead of after the
+    // whole time-out.
+    tcp->startCommand(Commands::Timeout::console, true);
+    emit commandInProgress(command);
+}
+
+bool ControllerCommands::endGeneric()
+{
+    disconnect(tcp, &ZelTcp::finishedData, this, &ControllerCommands::onGenericReply);
+    disconnect(tcp, &ZelTcp::failed, this, &ControllerCommands::onGenericFailed);
+    const bool waited = genericWaiting;
+    genericWaiting = false;
+    return waited;
+}
+
+void ControllerCommands::onGenericReply(QByteArray& reply)
+{
+    if (endGeneric())
+        answer(hexAnswer(reply));
+}
+
+void ControllerCommands::onGenericFailed()
+{
+    // No reply within the time-out (or a cut-off one): nothing to show but the failure.
+    if (!endGeneric())
+        return;
+    ZTRACE() << "command failed";
+    answer(QLatin1String(Commands::Console::operationFailed));
+}
+
+void ControllerCommands::stopWaiting()
+{
+    if (!endGeneric())
+        return;
+    ZTRACE() << "waiting for" << command << "given up";
+    tcp->closeAfterWait(0);
+    answer(QLatin1String(Commands::Console::operationFailed));
 }
 
 QString ControllerCommands::hexAnswer(const QByteArray& reply)
@@ -244,6 +297,29 @@ void ControllerCommands::startLong(LongCommand which, Slot successSlot, Slot fai
         break;
     case LongCommand::CalibrateDRNU:
         emit calibrateDRNUInProgress();
+        break;
+    case LongCommand::None:
+        break;
+    }
+}
+
+void ControllerCommands::abandonLongCommand()
+{
+    const LongCommand running = longCommand;
+    if (running == LongCommand::None)
+        return;
+    ZTRACE() << "waiting for" << command << "given up";
+    // Aborted without a signal: the failure slot below ends the operation.
+    tcp->closeAfterWait(0);
+    switch (running) {
+    case LongCommand::Marathon:
+        onCalibrationMarathonFailed();
+        break;
+    case LongCommand::SearchBadPixels:
+        onSearchBadPixelsFailed();
+        break;
+    case LongCommand::CalibrateDRNU:
+        onCalibrateDRNUFailed();
         break;
     case LongCommand::None:
         break;
@@ -358,7 +434,7 @@ void ControllerCommands::checkChipInfo()
     const bool reached =
         exchange(&ControllerCommands::checkChipInfo, Commands::getChipInfo(), Commands::Timeout::chipInfo);
     QVector<uint16_t> information;
-    if (reached) {
+    if (reached && tcp->answered() && tcp->response().size() >= 2 * Replies::chipInfoCount) {
         for (qint16 value : Replies::chipInfo(tcp->response()))
             information.append(static_cast<uint16_t>(value));
     }
@@ -387,6 +463,10 @@ void ControllerCommands::switchVideo(Slot slot, const QString& text, int timeout
         ZTRACE() << text << "skipped: a long camera operation is running";
         return;
     }
+    // A typed command still waiting loses its exchange to the switch: it is answered as failed
+    // (the switch's own transaction resumes).
+    if (endGeneric())
+        emit answerReceived(QLatin1String(Commands::Console::operationFailed));
     tcp->closeAfterWait(Commands::Timeout::closeBeforeVideoSwitch);
     exchange(slot, text, timeout);
     controller.resume();

@@ -40,7 +40,9 @@ public:
     explicit ControllerCommands(ApplicationContext* context);
     ~ControllerCommands() override;
 
-    void executeCommand(const QString& text);
+    // A command sent to the camera is answered with the event loop running; waitInEventLoop
+    // false waits on the spot (the switch of the camera's operation, which the start-up follows).
+    void executeCommand(const QString& text, bool waitInEventLoop = true);
     void requestRegisterDump();
     void requestConnectionCheck();
     void requestChipInfo();
@@ -57,9 +59,13 @@ public:
     const int16_t* drnu() const { return drnuTable; }
     // True from the start of a long camera operation to its completion signal.
     bool longCommandRunning() const { return longCommand != LongCommand::None; }
+    // True while a typed command waits for the camera's reply.
+    bool commandWaiting() const { return genericWaiting; }
 
 signals:
     void answerReceived(QString answer);
+    // A typed command went to the camera and its reply is awaited.
+    void commandInProgress(QString command);
     void dumpReceived(QVector<QString> dump);
     void connectionFailed();
     void success(QString version);
@@ -90,6 +96,13 @@ public slots:
     void startedVideo();
     void stopVideo();
     void stopedVideo();
+    // Gives up the typed command's wait: the exchange is abandoned, the answer is "operation
+    // failed..." and acquisition resumes as after an answer. The camera may still be working.
+    void stopWaiting();
+    // Gives up waiting for a long camera operation: the exchange is abandoned and the
+    // operation ends as failed (its completion signal with false). The camera's state is then
+    // unknown: it may still be calibrating.
+    void abandonLongCommand();
 
 private:
     using Slot = void (ControllerCommands::*)();
@@ -110,6 +123,10 @@ private:
     void readDrnu(const QString& answerText);
     void setEdgeThreshold();
     void sendGeneric();
+    void onGenericReply(QByteArray& reply);
+    void onGenericFailed();
+    // Removes the typed command's channel connections; false when none was waiting.
+    bool endGeneric();
     // "startVideo" / "stopVideo" after giving an exchange in flight 500 ms.
     void switchVideo(Slot slot, const QString& text, int timeout);
     void startLong(LongCommand which, Slot success, Slot failure, int timeout);
@@ -126,5 +143,7 @@ private:
     Controller controller;
     QString command;
     LongCommand longCommand = LongCommand::None;
+    bool genericWaiting = false;
+    bool genericInEventLoop = true;
     int16_t drnuTable[Replies::drnuTableCount] = {};
 };

@@ -17,6 +17,9 @@ constexpr struct
 } defaultFrequencies[] = {{"20 MHz", 20000000}, {"10 MHz", 10000000},  {"5 MHz", 5000000},
                           {"2.5 MHz", 2500000}, {"1.25 MHz", 1250000}, {"625 kHz", 625000}};
 constexpr int questionWidth = 450;
+// Without a reply for this long, stopping the wait is offered (a DRNU calibration may run for
+// over an hour before its time-out).
+constexpr int stopOfferMs = 60000;
 } // namespace
 
 WidgetCalibration::WidgetCalibration(ApplicationContext* context, QWidget* parent)
@@ -40,6 +43,9 @@ WidgetCalibration::WidgetCalibration(ApplicationContext* context, QWidget* paren
         hidden->setEnabled(false);
     }
     connect(settings->calibration(), &SettingsCalibration::updateFOV, this, &WidgetCalibration::fovChanged);
+    stopOffer.setSingleShot(true);
+    stopOffer.setInterval(stopOfferMs);
+    connect(&stopOffer, &QTimer::timeout, this, &WidgetCalibration::offerToStopWaiting);
 }
 
 WidgetCalibration::~WidgetCalibration()
@@ -81,8 +87,33 @@ bool WidgetCalibration::confirm(const QString& title, const QString& question)
     return dialog.exec() == QDialog::Accepted;
 }
 
+void WidgetCalibration::offerToStopWaiting()
+{
+    DialogYesNo dialog(QStringLiteral("The camera has not answered for %1 s. Stop waiting? The camera's "
+                                      "state is then unknown: it may still be calibrating.")
+                           .arg(stopOffer.interval() / 1000),
+                       progress);
+    dialog.setFixedWidth(questionWidth);
+    dialog.setWindowTitle(QStringLiteral("No reply"));
+    if (dialog.exec() != QDialog::Accepted) {
+        // Asked again after the same time.
+        stopOffer.start();
+        return;
+    }
+    // A reply that came while the question was open has ended the calibration already.
+    stoppedWaiting = true;
+    calibration.stopWaiting();
+}
+
+QString WidgetCalibration::withStateNote(const QString& text) const
+{
+    return stoppedWaiting ? text + QStringLiteral("\nStopped waiting for the camera: its state is unknown.")
+                          : text;
+}
+
 void WidgetCalibration::startBusy()
 {
+    stoppedWaiting = false;
     progress->setMinimum(0);
     progress->setMaximum(0);
     progress->setValue(0);
@@ -91,6 +122,7 @@ void WidgetCalibration::startBusy()
 void WidgetCalibration::showResult(bool success, const QString& title, const QString& successText,
                                    const QString& failureText)
 {
+    stopOffer.stop();
     progress->close();
     DialogOK dialog(success ? DialogOK::Success : DialogOK::Failure, success ? successText : failureText,
                     this);
@@ -117,6 +149,7 @@ void WidgetCalibration::doCalibrateDRNU()
             &WidgetCalibration::onCalibrateDRNUDone, Qt::UniqueConnection);
     calibration.startCalibrateDRNU();
     progress->show();
+    stopOffer.start();
 }
 
 void WidgetCalibration::onCalibrateDRNUDone(bool success)
@@ -124,7 +157,7 @@ void WidgetCalibration::onCalibrateDRNUDone(bool success)
     disconnect(&calibration, &ControllerCalibration::calibrateDRNUDone, this,
                &WidgetCalibration::onCalibrateDRNUDone);
     showResult(success, QString(), QStringLiteral("DRNU calibration successfully completed."),
-               QStringLiteral("DRNU calibration failed."));
+               withStateNote(QStringLiteral("DRNU calibration failed.")));
 }
 
 // Bad-pixel search
@@ -145,6 +178,7 @@ void WidgetCalibration::doSearchBadPixels()
     disconnect(&controller, &Controller::videoPaused, this, &WidgetCalibration::doSearchBadPixels);
     calibration.startSearchBadPixels();
     progress->show();
+    stopOffer.start();
 }
 
 void WidgetCalibration::onSearchBadPixelsDone(bool success)
@@ -153,7 +187,7 @@ void WidgetCalibration::onSearchBadPixelsDone(bool success)
                &WidgetCalibration::onSearchBadPixelsDone);
     showResult(success, success ? QStringLiteral("Success") : QStringLiteral("Error"),
                QStringLiteral("Searching bad pixels successfully completed."),
-               QStringLiteral("Searching bad pixels failed."));
+               withStateNote(QStringLiteral("Searching bad pixels failed.")));
 }
 
 // Field of view

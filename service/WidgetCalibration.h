@@ -3,6 +3,7 @@
 #include "acquisition/Controller.h"
 #include "service/ControllerCalibration.h"
 
+#include <QTimer>
 #include <QWidget>
 
 namespace Ui {
@@ -24,6 +25,9 @@ public:
     ~WidgetCalibration() override;
 
     DialogProgress* progressDialog() { return progress; }
+    // How long a calibration may go without a reply before stopping the wait is offered
+    // (a minute; shorter in tests).
+    void setStopOfferDelay(int ms) { stopOffer.setInterval(ms); }
 
 signals:
     // The last configuration should be written now (before the camera restarts).
@@ -53,11 +57,17 @@ private:
     void showResult(bool success, const QString& title, const QString& successText,
                     const QString& failureText);
     void startBusy();
+    // A calibration without a reply for a while: asks whether to stop waiting.
+    void offerToStopWaiting();
+    // The result texts, with the note on the camera's state after a wait given up.
+    QString withStateNote(const QString& text) const;
 
     Ui::WidgetCalibration* ui;
     Settings* settings;
     ControllerCalibration calibration;
     Controller controller;
     DialogProgress* progress;
+    QTimer stopOffer;
+    bool stoppedWaiting = false;
     bool frequenciesChecked = false;
 };

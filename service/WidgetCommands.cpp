@@ -37,6 +37,12 @@ WidgetCommands::WidgetCommands(ApplicationContext* context, QWidget* parent)
 {
     ui->setupUi(this);
     connect(ui->leCommand, &QLineEdit::returnPressed, ui->pbExecuteCommand, &QToolButton::click);
+    connect(&commands, &ControllerCommands::commandInProgress, this, [this](const QString& text) {
+        ui->leResponse->setText(text + QStringLiteral(" in progress..."));
+        ui->pbStopWaiting->show();
+    });
+    connect(ui->pbStopWaiting, &QToolButton::clicked, &commands, &ControllerCommands::stopWaiting);
+    ui->pbStopWaiting->hide();
     connect(&commands, &ControllerCommands::calibrationMarathonInProgress, this,
             &WidgetCommands::onCalibrationMarathonInProgress);
     connect(&commands, &ControllerCommands::searchBadPixelsInProgress, this,
@@ -137,9 +143,9 @@ void WidgetCommands::sendModeCommand(const QString& text)
     // again for the other sensor mode.
     const bool wasRunning = settings->running();
     settings->requestStop();
-    commands.executeCommand(ui->leCommand->text());
+    commands.executeCommand(ui->leCommand->text(), false);
     if (wasRunning)
-        commands.executeCommand(ui->leCommand->text());
+        commands.executeCommand(ui->leCommand->text(), false);
     updateResponse(text);
     emit reloadSettings();
 }
@@ -156,6 +162,7 @@ void WidgetCommands::disconnectResponse()
 
 void WidgetCommands::releaseSendButton()
 {
+    ui->pbStopWaiting->hide();
     ui->pbExecuteCommand->setEnabled(true);
     ui->pbExecuteCommand->blockSignals(false);
     QTimer::singleShot(highlightMs, this, &WidgetCommands::changeColor);
@@ -193,7 +200,8 @@ void WidgetCommands::onCalibrateDRNUInProgress()
 
 int WidgetCommands::longStatus(bool exchanged) const
 {
-    return exchanged ? tcp->responseInt16() : 1;
+    // No status (a close without a reply) is a failure, not status 0.
+    return exchanged && tcp->response().size() >= 2 ? tcp->responseInt16() : 1;
 }
 
 void WidgetCommands::showLongResult(const QString& text)

@@ -120,7 +120,9 @@ bool WidgetDCSGrayscale::isRecording() const
 void WidgetDCSGrayscale::frameShown()
 {
     if (!isRecording()) {
-        showRecordingMessage(false);
+        // A failed recording's message stays until "Log" is ticked again.
+        if (shownMessage != Message::Failed)
+            showRecordingMessage(false);
         return;
     }
     showRecordingMessage(true);
@@ -171,7 +173,8 @@ void WidgetDCSGrayscale::on_cbLog_toggled(bool checked)
         rawRecorder->startRun();
         shownIncomplete = rawRecorder->incompleteFrames();
     }
-    showRecordingMessage(checked && settings->videoActive() && !settings->logPath().isEmpty());
+    if (checked || shownMessage != Message::Failed)
+        showRecordingMessage(checked && settings->videoActive() && !settings->logPath().isEmpty());
 }
 
 void WidgetDCSGrayscale::on_leFileName_textChanged(const QString& arg1)
@@ -203,7 +206,8 @@ void WidgetDCSGrayscale::resetFirstLogFlag()
 
 void WidgetDCSGrayscale::videoStopped()
 {
-    showRecordingMessage(false);
+    if (shownMessage != Message::Failed)
+        showRecordingMessage(false);
 }
 
 void WidgetDCSGrayscale::hideEvent(QHideEvent* event)

@@ -6,12 +6,14 @@
 #include "frames/DataInformationSample.h"
 #include "frames/DataPixelfield.h"
 #include "link/Commands.h"
+#include "recording/FileWriter.h"
 #include "recording/PlyWriter.h"
 #include "render/DistanceLabeler.h"
 #include "render/EdgeFilter.h"
 #include "render/ImageFilter.h"
 #include "ui_WidgetPointCloud.h"
 #include "views/FunctionDistance.h"
+#include "views/PointCloudPlot.h"
 #include "views/UserColor.h"
 #include "views/WindowControls.h"
 #include "widgets/DialogOK.h"
@@ -38,7 +40,7 @@ WidgetPointCloud::WidgetPointCloud(ApplicationContext* context, QWidget* parent)
     , plot(nullptr)
 {
     ui->setupUi(this);
-    plot = new Qwt3D::SurfacePlot(ui->widget3D);
+    plot = new PointCloudPlot(ui->widget3D);
     // The plot fills widget3D and follows its size.
     auto* layout = new QVBoxLayout(ui->widget3D);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -463,8 +465,12 @@ void WidgetPointCloud::savePicture()
 {
     const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("save image as"), QString(),
                                                       QStringLiteral(".png"));
-    if (!name.isEmpty())
-        plot->savePixmap(name, QStringLiteral("png"));
+    if (name.isEmpty())
+        return;
+    if (!FileWriter::saveImage(plot->grabFrameBuffer(), name, "PNG")) {
+        DialogOK message(DialogOK::Failure, QStringLiteral("The picture could not be saved:\n") + name, this);
+        message.exec();
+    }
 }
 
 bool WidgetPointCloud::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,8 @@
 #include "views/ZelLabel.h"
 
 #include "app/Trace.h"
+#include "recording/FileWriter.h"
+#include "widgets/DialogOK.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -157,5 +159,10 @@ void ZelLabel::savePicture()
     // The format follows the suffix; a name typed without one would save nothing.
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QLatin1String(".png");
-    picture.save(fileName);
+    const QByteArray format = QFileInfo(fileName).suffix().toLatin1();
+    if (!FileWriter::saveImage(picture.toImage(), fileName, format.constData())) {
+        DialogOK message(DialogOK::Failure, QStringLiteral("The picture could not be saved:\n") + fileName,
+                         this);
+        message.exec();
+    }
 }

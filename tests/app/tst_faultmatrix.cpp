@@ -8,11 +8,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <iterator>
 #include <memory>
 #include <signal.h>
 
@@ -26,25 +28,24 @@ const QStringList kFaults = {
     QStringLiteral("reset"),      QStringLiteral("refuse=2"), QStringLiteral("every=2")};
 
 // The view modes the selector offers with the built-in configuration, with their names. (The
-// TOF HDR view is offered only while HDR is on; it asks for the distance view's frame.) The
-// point cloud runs only in the full matrix: in this build its surface alone holds the event loop
-// for seconds per frame (the 3D plot's surface data grows by reallocation, which the sanitizer
-// turns into a fresh copy every time), so a short run mostly waits for its drawing.
+// TOF HDR view is offered only while HDR is on; it asks for the distance view's frame.)
 struct ViewMode
 {
     int index;
     const char* name;
-    bool fullMatrixOnly = false;
 };
 const ViewMode kViewModes[] = {{0, "grayscale"},
                                {1, "distance"},
                                {2, "amplitude colour"},
                                {3, "amplitude gray"},
                                {4, "amplitude HDR log"},
-                               {5, "point cloud", true},
+                               {5, "point cloud"},
                                {6, "DCS"},
                                {7, "DCS differences"},
                                {8, "DCS and grayscale"}};
+
+// The view modes a capture records in the rotation: pictures and tables, sample blocks.
+const ViewMode kCaptureModes[] = {{1, "distance"}, {2, "amplitude colour"}, {8, "DCS and grayscale"}};
 
 constexpr int kFaultMs = 2000;
 constexpr int kRecoveryMs = 3000;
@@ -100,6 +101,8 @@ private slots:
     void initTestCase();
     void programRecoversFromFault_data();
     void programRecoversFromFault();
+    void captureEndsHonestlyUnderFault_data();
+    void captureEndsHonestlyUnderFault();
 
 private:
     QTemporaryDir home;
@@ -118,8 +121,7 @@ void TestFaultMatrix::programRecoversFromFault_data()
     const bool full = qgetenv("KESTRANE_FAULT_MATRIX") == "full";
     QVector<ViewMode> views;
     for (const ViewMode& view : kViewModes)
-        if (full || !view.fullMatrixOnly)
-            views.append(view);
+        views.append(view);
     for (int f = 0; f < kFaults.size(); ++f) {
         for (int v = 0; v < views.size(); ++v) {
             if (!full && v != f % views.size())
@@ -206,6 +208,103 @@ void TestFaultMatrix::programRecoversFromFault()
             QStringLiteral("frames again after %1 ms (fault off at %2)").arg(recoveredMs).arg(faultOff)));
     QVERIFY2(hold < holdLimit, qPrintable(QStringLiteral("event loop held %1 ms").arg(hold)));
     QVERIFY2(status == 0, qPrintable(trace.right(3000)));
+    QVERIFY(!sim.exchange("sim.state").contains("video=1"));
+}
+
+void TestFaultMatrix::captureEndsHonestlyUnderFault_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("viewMode");
+    const bool full = qgetenv("KESTRANE_FAULT_MATRIX") == "full";
+    const int modes = int(std::size(kCaptureModes));
+    for (int f = 0; f < kFaults.size(); ++f) {
+        for (int m = 0; m < modes; ++m) {
+            // The test command takes every third fault, in rotating capture modes.
+            if (!full && (f % 3 != 0 || m != (f / 3) % modes))
+                continue;
+            QTest::addRow("capture: %s in %s", qPrintable(kFaults[f]), kCaptureModes[m].name)
+                << kFaults[f] << kCaptureModes[m].index;
+        }
+    }
+}
+
+// A headless capture while the camera misbehaves for two seconds: it either writes all its
+// pictures, or ends with status 1 saying why and how many it wrote; in both cases every file
+// it leaves is whole.
+void TestFaultMatrix::captureEndsHonestlyUnderFault()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, viewMode);
+    SimulatorProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+    QTemporaryDir out;
+    const QDir dir(out.path());
+    constexpr int kPictures = 40;
+
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
+    client.setProcessEnvironment(environment);
+    client.start(QStringLiteral(KESTRANE_CLIENT_PATH),
+                 {QStringLiteral("--ip"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                  QString::number(sim.port()), QStringLiteral("--load-default"),
+                  QStringLiteral("--view-mode"), QString::number(viewMode), QStringLiteral("--capture"),
+                  QString::number(kPictures), QStringLiteral("--log-path"), out.path(),
+                  QStringLiteral("--log-name"), QStringLiteral("cap")});
+    QVERIFY(client.waitForStarted(10000));
+    // The fault comes once the run has written something besides its report.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        dir.entryList({QStringLiteral("cap_*.png"), QStringLiteral("cap_*.bin")}).size() > 0 ||
+            client.state() == QProcess::NotRunning,
+        120000);
+    QVERIFY(sim.exchange("sim.fault " + fault.toLatin1()).startsWith("OK"));
+    QTest::qWait(kFaultMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.exchange("sim.fault none", 500).startsWith("OK"), 3000);
+    // The run may have ended during the fault already.
+    const bool finished = client.state() == QProcess::NotRunning || client.waitForFinished(180000);
+    if (!finished) {
+        client.kill();
+        client.waitForFinished(5000);
+    }
+    const QString errors = QString::fromLocal8Bit(client.readAllStandardError());
+    QVERIFY2(finished && client.exitStatus() == QProcess::NormalExit,
+             qPrintable(QStringLiteral("%1, exit status %2: ")
+                            .arg(finished ? "finished" : "still running")
+                            .arg(client.exitStatus()) +
+                        errors.right(3000)));
+    const int status = client.exitCode();
+    qInfo("fault-matrix capture | %s | %d | %d", qPrintable(fault), viewMode, status);
+
+    int written = kPictures;
+    if (status == 0) {
+        QVERIFY2(errors.contains(QStringLiteral("captured %1 pictures").arg(kPictures)), qPrintable(errors));
+    } else {
+        QCOMPARE(status, 1);
+        const QRegularExpressionMatch match =
+            QRegularExpression(
+                QStringLiteral("kestrane: .+ \\(wrote ([0-9]+) of %1 pictures\\)").arg(kPictures))
+                .match(errors);
+        QVERIFY2(match.hasMatch(), qPrintable(errors.right(3000)));
+        written = match.captured(1).toInt();
+    }
+    if (viewMode == 8) {
+        const QStringList bins = dir.entryList({QStringLiteral("cap_*.bin")});
+        QCOMPARE(bins.size(), 1);
+        // Five blocks of 16-bit samples of the report's size per picture.
+        QFile report(dir.filePath(bins.first().chopped(4) + QStringLiteral(".txt")));
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Size: +(\\d+) x (\\d+)"))
+                                                 .match(QString::fromUtf8(report.readAll()));
+        QVERIFY(size.hasMatch());
+        const qint64 picture = 10 * size.captured(1).toLongLong() * size.captured(2).toLongLong();
+        QCOMPARE(QFileInfo(dir.filePath(bins.first())).size(), written * picture);
+    } else {
+        const QStringList pictures = dir.entryList({QStringLiteral("cap_*.png")});
+        QCOMPARE(pictures.size(), written);
+        for (const QString& picture : pictures)
+            QVERIFY2(!QImage(dir.filePath(picture)).isNull(), qPrintable(picture));
+    }
     QVERIFY(!sim.exchange("sim.state").contains("video=1"));
 }
 

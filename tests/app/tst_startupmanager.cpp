@@ -136,24 +136,44 @@ void TestStartupManager::lostRepliesAreAskedAgain_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<StartupManager::StartupResult>("result");
-    QTest::addRow("every reply late") << "delay=250" << StartupManager::Success;
-    QTest::addRow("every second reply late") << "delay=300,every=2" << StartupManager::Success;
-    QTest::addRow("every second connection closed") << "close,every=2" << StartupManager::Success;
-    QTest::addRow("every second connection reset") << "reset,every=2" << StartupManager::Success;
-    QTest::addRow("every second reply cut short") << "partial,every=2" << StartupManager::Success;
-    QTest::addRow("no reply at all") << "hang" << StartupManager::ConnectionFailed;
+    // Whether a lost list can be told from a whole one: a reset half-way through a reply
+    // reads like the camera's own close after a shorter list.
+    QTest::addColumn<bool>("wholeLists");
+    QTest::addRow("every reply late") << "delay=250" << StartupManager::Success << true;
+    QTest::addRow("every second reply late") << "delay=300,every=2" << StartupManager::Success << true;
+    QTest::addRow("every second connection closed") << "close,every=2" << StartupManager::Success << true;
+    QTest::addRow("every second connection reset") << "reset,every=2" << StartupManager::Success << false;
+    QTest::addRow("every second reply cut short") << "partial,every=2" << StartupManager::Success << true;
+    QTest::addRow("every third connection closed") << "close,every=3" << StartupManager::Success << true;
+    QTest::addRow("no reply at all") << "hang" << StartupManager::ConnectionFailed << false;
 }
 
 void TestStartupManager::lostRepliesAreAskedAgain()
 {
     QFETCH(QString, fault);
     QFETCH(StartupManager::StartupResult, result);
+    QFETCH(bool, wholeLists);
     SimulatorProcess sim({QStringLiteral("--fault"), fault});
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
     context->settings()->socket()->setPort(sim.port());
     // A reply that did not arrive is never read as a version or a chip.
     QCOMPARE(manager->connectToCamera(), result);
     QCOMPARE(context->settings()->chipType(), result == StartupManager::Success ? 2 : 0);
+    if (!wholeLists)
+        return;
+    // Nor are the frequency list and the calibration types replaced by guesses: they are what
+    // a camera without faults tells.
+    SimulatorProcess clean;
+    QVERIFY2(clean.isRunning(), qPrintable(clean.errorString()));
+    ApplicationContext cleanContext;
+    StartupManager cleanManager(&cleanContext);
+    cleanManager.setServerIp(QStringLiteral("127.0.0.1"));
+    cleanContext.settings()->socket()->setPort(clean.port());
+    QCOMPARE(cleanManager.connectToCamera(), StartupManager::Success);
+    QCOMPARE(manager->unreadAtStart(), QStringList());
+    QCOMPARE(context->settings()->modulation()->labels(), cleanContext.settings()->modulation()->labels());
+    QCOMPARE(context->settings()->modulation()->calibrationTypes(),
+             cleanContext.settings()->modulation()->calibrationTypes());
 }
 
 void TestStartupManager::sequenceSendsTheCommandsInOrder()
@@ -351,6 +371,8 @@ void TestStartupManager::unansweredFrequencyListGivesTheFallback()
     QCOMPARE(modulation->frequenciesHz(),
              (QVector<int>{20000000, 10000000, 5000000, 2500000, 1250000, 625000}));
     QVERIFY(modulation->calibrationTypes().isEmpty());
+    // The guess is reported.
+    QCOMPARE(manager->unreadAtStart(), QStringList{QStringLiteral("modulation frequencies")});
     // No calibration type is asked for, and the sequence goes on.
     QVERIFY(
         !server->commands().join(QLatin1Char('\n')).contains(QLatin1String("getCalibrationTypeForFreqIdx")));

@@ -192,7 +192,12 @@ void TestControllerView::commandTexts()
 
     entry(*rig.view);
 
-    QCOMPARE(rig.server.commands(), QStringList{command});
+    // An empty reply to an availability question may be a lost exchange: it is asked again.
+    QStringList sent = rig.server.commands();
+    if (command.contains(QLatin1String("Available")))
+        QCOMPARE(sent.size(), 3);
+    sent.removeDuplicates();
+    QCOMPARE(sent, QStringList{command});
     QCOMPARE(unlocked.count(), 1);
     QCOMPARE(unlocked.at(0).at(0).toBool(), false);
     QCOMPARE(started.count(), 0);
@@ -658,7 +663,8 @@ void TestControllerView::interpolationWithoutCamera()
 // is updated, video restarts and the panels unlock, in this order.
 void TestControllerView::transactionWhileStreaming()
 {
-    Rig rig;
+    // Every reply is the offset 5 cm (an empty one would be no offset at all).
+    Rig rig({ScriptedServer::Step::answer(QByteArray("\x05\x00", 2))});
     Settings* s = rig.settings();
     s->setReadOffsetOnResume(true);
     s->startAcquisition();

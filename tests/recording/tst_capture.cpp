@@ -8,6 +8,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <memory>
+
 // The built program's headless capture, started as a script would start it.
 class TestCapture : public QObject
 {
@@ -17,9 +19,13 @@ private slots:
     void capturesThePicturesAndExits_data();
     void capturesThePicturesAndExits();
     void unreachableCameraExitsWithOne();
+    void captureEndsHonestly_data();
+    void captureEndsHonestly();
 
 private:
     int run(const QStringList& arguments, QString* errors);
+    // The program under a file-size limit (KiB, 0 for none), started and left running.
+    std::unique_ptr<QProcess> start(const QStringList& arguments, int fileLimitKiB);
 
     QTemporaryDir home;
 };
@@ -171,6 +177,123 @@ void TestCapture::unreachableCameraExitsWithOne()
              1);
     QVERIFY2(errors.contains(QStringLiteral("cannot reach the camera")), qPrintable(errors));
     QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+std::unique_ptr<QProcess> TestCapture::start(const QStringList& arguments, int fileLimitKiB)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("TMPDIR"), home.path());
+    process->setProcessEnvironment(environment);
+    // The limit is set by a shell that then becomes the program, so that signals reach it.
+    const QString limit = fileLimitKiB > 0 ? QString::number(fileLimitKiB) : QStringLiteral("unlimited");
+    process->start(QStringLiteral("/bin/bash"), QStringList{QStringLiteral("-c"),
+                                                            QStringLiteral("ulimit -f ") + limit +
+                                                                QStringLiteral(" && exec \"$0\" \"$@\""),
+                                                            QStringLiteral(KESTRANE_CLIENT_PATH)} +
+                                                    arguments);
+    return process;
+}
+
+namespace {
+// Waits until `dir` holds a file matching `pattern` (while `process` runs).
+bool waitForFile(QProcess* process, const QDir& dir, const QString& pattern, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs && process->state() != QProcess::NotRunning) {
+        if (!dir.entryList({pattern}, QDir::Files).isEmpty())
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+} // namespace
+
+// Every way a capture can end short of its pictures: the run must say so, exit non-zero and
+// leave only whole files behind.
+void TestCapture::captureEndsHonestly_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("fileLimitKiB");
+    // What happens once the first picture is on disk: "" nothing, "term" SIGTERM, "hang" the
+    // camera stops answering.
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const QStringList amplitude{"--view-mode", "2", "--capture", "3"};
+    QTest::addRow("picture onto a full disk")
+        << amplitude << 8 << "" << 1
+        << "Logging failed\\.?: .*/cap_[0-9_]+_001\\.png \\(wrote 0 of 3 pictures\\)";
+    QTest::addRow("sample blocks onto a full disk")
+        << QStringList{"--view-mode", "8", "--capture", "3"} << 1700 << "" << 1
+        << "Logging failed\\.?: .*/cap_[0-9_]+\\.bin \\(wrote 2 of 3 pictures\\)";
+    QTest::addRow("interrupted by SIGTERM")
+        << QStringList{"--view-mode", "2", "--capture", "1000"} << 0 << "term" << 1
+        << "capture interrupted: wrote [0-9]+ of 1000 pictures";
+    QTest::addRow("camera stops answering")
+        << QStringList{"--view-mode", "2", "--capture", "1000"} << 0 << "hang" << 1
+        << "Logging failed\\.?: no reply from the camera for [0-9]+ s \\(wrote [0-9]+ of 1000 pictures\\)";
+    QTest::addRow("live video asked for beside the capture")
+        << (amplitude + QStringList{"--start-video"}) << 0 << "" << 0 << "captured 3 pictures to ";
+    QTest::addRow("TOF HDR view without HDR")
+        << QStringList{"--view-mode", "9", "--capture", "3"} << 0 << "" << 2
+        << "view mode 9 is not available with this configuration \\(TOF HDR needs HDR";
+}
+
+void TestCapture::captureEndsHonestly()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, fileLimitKiB);
+    QFETCH(QString, event);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    SimulatorProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+    QTemporaryDir out;
+    const QDir dir(out.path());
+    auto process = start(QStringList{"--ip", "127.0.0.1", "--port", QString::number(sim.port()),
+                                     "--load-default", "--log-path", out.path(), "--log-name", "cap"} +
+                             arguments,
+                         fileLimitKiB);
+    if (!event.isEmpty()) {
+        QVERIFY2(waitForFile(process.get(), dir, QStringLiteral("cap_*_001.png"), 120000),
+                 process->readAllStandardError().constData());
+        if (event == QLatin1String("term"))
+            process->terminate();
+        else
+            sim.exchange("sim.fault hang");
+    }
+    QVERIFY(process->state() == QProcess::NotRunning || process->waitForFinished(180000));
+    const QString errors = QString::fromLocal8Bit(process->readAllStandardError());
+    QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process->exitCode() == exitCode, qPrintable(errors));
+    QVERIFY2(QRegularExpression(message).match(errors).hasMatch(), qPrintable(errors));
+
+    // Whatever is left is whole: every picture opens, the sample file holds whole pictures,
+    // and a file the run could not write is gone.
+    const int written =
+        QRegularExpression(QStringLiteral("wrote ([0-9]+) of")).match(errors).captured(1).toInt();
+    const QStringList pictures = dir.entryList({QStringLiteral("cap_*.png")}, QDir::Files);
+    for (const QString& picture : pictures)
+        QVERIFY2(!QImage(dir.filePath(picture)).isNull(), qPrintable(picture));
+    if (arguments.contains(QStringLiteral("8"))) {
+        const QStringList bins = dir.entryList({QStringLiteral("cap_*.bin")}, QDir::Files);
+        QCOMPARE(bins.size(), 1);
+        QFile report(dir.filePath(bins.first().chopped(4) + QStringLiteral(".txt")));
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const Roi roi = roiOfReport(QString::fromUtf8(report.readAll()));
+        const qint64 picture = 5 * 2 * qint64(roi.x2 - roi.x1 + 1) * (roi.y2 - roi.y1 + 1);
+        QCOMPARE(QFileInfo(dir.filePath(bins.first())).size(), written * picture);
+    } else if (exitCode == 1) {
+        QCOMPARE(pictures.size(), written);
+    } else if (exitCode == 2) {
+        QVERIFY(dir.entryList(QDir::Files).isEmpty());
+    }
+    QVERIFY(dir.entryList({QStringLiteral("*.*.*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 KESTRANE_TEST_MAIN(TestCapture)

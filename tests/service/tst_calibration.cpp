@@ -77,6 +77,7 @@ private slots:
     void defaultFrequencies();
     void calibrations_data();
     void calibrations();
+    void waitForASilentCameraCanBeStopped();
 };
 
 void TestCalibration::form()
@@ -150,6 +151,19 @@ void TestCalibration::calibrations_data()
         << "tbSearchBadPixels" << true << CameraScript::int16(-1) << "Search Bad Pixels"
         << "Error"
         << "Searching bad pixels failed.";
+    // A camera that closes without a status (killed, restarted) did not calibrate anything.
+    QTest::addRow("DRNU closed without reply")
+        << "tbDRNUCalibration" << true << QByteArray() << "DRNU Calibration"
+        << "Dialog"
+        << "DRNU calibration failed.";
+    QTest::addRow("bad pixels closed without reply")
+        << "tbSearchBadPixels" << true << QByteArray() << "Search Bad Pixels"
+        << "Error"
+        << "Searching bad pixels failed.";
+    QTest::addRow("bad pixels one byte of a status")
+        << "tbSearchBadPixels" << true << QByteArray(1, '\0') << "Search Bad Pixels"
+        << "Error"
+        << "Searching bad pixels failed.";
 }
 
 void TestCalibration::calibrations()
@@ -191,6 +205,28 @@ void TestCalibration::calibrations()
     QCOMPARE(locks.count(), 2);
     QCOMPARE(locks.at(1).at(0).toBool(), false);
     QCOMPARE(started.count(), 0);
+}
+
+void TestCalibration::waitForASilentCameraCanBeStopped()
+{
+    // The camera takes the command and never answers: after the offer's delay the page asks,
+    // and stopping ends the calibration as failed, saying that the camera's state is unknown.
+    ScriptedServer server({ScriptedServer::Step::holdOpen()});
+    Page p(server.port());
+    p.settings()->pauseAcquisition();
+    p.page->setStopOfferDelay(300);
+    QSignalSpy locks(p.settings(), &Settings::fieldsLocked);
+    Answers answers;
+    answers.arm();
+    p.page->findChild<QToolButton*>(QStringLiteral("tbDRNUCalibration"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!answers.text.isEmpty(), 10000);
+    QCOMPARE(answers.questionTitle, QStringLiteral("No reply"));
+    QVERIFY2(answers.text.startsWith(QStringLiteral("DRNU calibration failed.")), qPrintable(answers.text));
+    QVERIFY(answers.text.contains(QStringLiteral("state is unknown")));
+    QVERIFY(!p.page->progressDialog()->isVisible());
+    // The panels are unlocked again.
+    QVERIFY(!locks.isEmpty());
+    QCOMPARE(locks.last().at(0).toBool(), false);
 }
 
 KESTRANE_TEST_MAIN(TestCalibration)

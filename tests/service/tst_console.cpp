@@ -12,6 +12,7 @@
 #include "views/WindowDemo.h"
 #include "widgets/DialogOK.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,6 +102,12 @@ struct Console
     {
         child<QLineEdit>("leCommand")->setText(text);
         QTest::keyClick(child<QLineEdit>("leCommand"), Qt::Key_Return);
+        // Commands sent to the camera are answered with the event loop running; a long camera
+        // operation shows its progress until its end.
+        // A command still unanswered shows in the response the test compares.
+        [[maybe_unused]] const bool settled = QTest::qWaitFor(
+            [this] { return send()->isEnabled() || page->controllerCommands()->longCommandRunning(); },
+            20000);
         return response();
     }
     QString response() const { return child<QLineEdit>("leResponse")->text(); }
@@ -124,6 +131,7 @@ private slots:
     void fixedActions_data();
     void fixedActions();
     void staleBufferIsNoAnswer();
+    void hungCameraKeepsTheWindowResponsive();
     void calibrationSwitch();
     void longCommands_data();
     void longCommands();
@@ -168,8 +176,8 @@ void TestConsole::typedCommands_data()
         << "setSpeedOfLight fast" << QByteArray() << "operation failed..." << QStringList{} << initial;
     QTest::addRow("get speed of light") << "getSpeedOfLight" << doubleReply(149896229.0) << "149896229.0"
                                         << QStringList{"getSpeedOfLight"} << 149896229.0;
-    QTest::addRow("short speed-of-light reply keeps the value")
-        << "getSpeedOfLight" << bytes({0x01, 0x00}) << "149000000.0" << QStringList{"getSpeedOfLight"}
+    QTest::addRow("short speed-of-light reply fails and keeps the value")
+        << "getSpeedOfLight" << bytes({0x01, 0x00}) << "operation failed..." << QStringList{"getSpeedOfLight"}
         << initial;
     QTest::addRow("zero speed of light keeps the value")
         << "getSpeedOfLight" << doubleReply(0.0) << "149000000.0" << QStringList{"getSpeedOfLight"}
@@ -504,6 +512,38 @@ void TestConsole::longCommandDuringVideo()
 
     view.windowDemo()->hide();
     view.hideInfoWindows();
+}
+
+void TestConsole::hungCameraKeepsTheWindowResponsive()
+{
+    // A camera that takes the command and never answers: the console waits for its reply with
+    // the event loop running, shows that it waits, and can be told to stop waiting.
+    ScriptedServer server({ScriptedServer::Step::holdOpen()});
+    Console console(server.port());
+    console.settings()->setReadOffsetOnResume(false);
+    console.child<QLineEdit>("leCommand")->setText(QStringLiteral("getFoo"));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(console.child<QLineEdit>("leCommand"), Qt::Key_Return);
+    QVERIFY2(clock.elapsed() < 5000, "the send blocked the window");
+    QTRY_COMPARE(console.response(), QStringLiteral("getFoo in progress..."));
+    QTRY_COMPARE(server.connectionCount(), 1);
+    QVERIFY(!console.send()->isEnabled());
+    auto* stop = console.child<QToolButton>("pbStopWaiting");
+    QVERIFY(!stop->isHidden());
+    // The event loop keeps running while the camera is silent.
+    bool ticked = false;
+    QTimer::singleShot(50, [&] { ticked = true; });
+    QTRY_VERIFY(ticked);
+    QCOMPARE(console.response(), QStringLiteral("getFoo in progress..."));
+
+    stop->click();
+    QCOMPARE(console.response(), QStringLiteral("operation failed..."));
+    QVERIFY(console.send()->isEnabled());
+    QVERIFY(stop->isHidden());
+    // The channel is free again: the next command gets its own answer.
+    server.setScript({ScriptedServer::Step::answer(bytes({0x05, 0x00}))});
+    QCOMPARE(console.type(QStringLiteral("getBar")), QStringLiteral("05 "));
 }
 
 KESTRANE_TEST_MAIN(TestConsole)

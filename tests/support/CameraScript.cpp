@@ -28,15 +28,23 @@ int CameraScript::frequencyCount() const
     return (frequencyReply.isEmpty() ? frequenciesKHz.size() * 4 : frequencyReply.size()) / 4;
 }
 
+int CameraScript::frequencyListAttempts() const
+{
+    // A list without a whole value is asked for three times before the standard frequencies
+    // stand in.
+    return frequencyCount() > 0 ? 1 : 3;
+}
+
 QList<ScriptedServer::Step> CameraScript::steps() const
 {
     using Step = ScriptedServer::Step;
     QList<Step> script;
     script << Step::answer(int16(version)) << Step::answer(int16(icVersion));
-    if (listFrequencies)
-        script << Step::answer(frequencyReply.isEmpty() ? int32List(frequenciesKHz) : frequencyReply);
-    else
-        script << Step::closeWithoutReply();
+    const Step frequencies =
+        listFrequencies ? Step::answer(frequencyReply.isEmpty() ? int32List(frequenciesKHz) : frequencyReply)
+                        : Step::closeWithoutReply();
+    for (int attempt = 0; attempt < frequencyListAttempts(); ++attempt)
+        script << frequencies;
     for (int i = 0; i < frequencyCount(); ++i)
         script << Step::answer(int16(i < calibrationTypes.size() ? calibrationTypes.at(i) : 0));
     script << Step::answer(int16(0)) << Step::answer(int16(chipType)) << Step::answer(int16(partVersion));
@@ -49,7 +57,9 @@ QList<ScriptedServer::Step> CameraScript::steps() const
 QStringList CameraScript::commands() const
 {
     QStringList lines;
-    lines << Commands::version() << Commands::getIcVersion() << Commands::getModulationFrequencies();
+    lines << Commands::version() << Commands::getIcVersion();
+    for (int attempt = 0; attempt < frequencyListAttempts(); ++attempt)
+        lines << Commands::getModulationFrequencies();
     for (int i = 0; i < frequencyCount(); ++i)
         lines << Commands::getCalibrationTypeForFreqIdx(i);
     lines << Commands::selectChipTypeRegister() << Commands::readChipType() << Commands::getPartVersion();

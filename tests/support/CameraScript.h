@@ -27,6 +27,8 @@ struct CameraScript
     bool flimChip() const { return chipType == 1 || chipType == 3 || chipType == 5; }
     // Frequencies the reply holds (whole values only).
     int frequencyCount() const;
+    // How often the sequence asks for the frequency list.
+    int frequencyListAttempts() const;
     QList<ScriptedServer::Step> steps() const;
     // The command lines of a complete successful run.
     QStringList commands() const;

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDataStream>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -29,6 +30,7 @@ private slots:
     void samplingCases_data();
     void samplingCases();
     void recordsEveryFrameWhileVideoRuns();
+    void failedRecordingStaysReported();
     void recordingNames_data();
     void recordingNames();
 };
@@ -182,6 +184,40 @@ void TestDCSGrayscale::recordsEveryFrameWhileVideoRuns()
     view.startView();
     QTRY_COMPARE_WITH_TIMEOUT(updated.size(), kFrames + 2, 20000);
     QCOMPARE(dir.entryList({QStringLiteral("rec_*.bin")}).size(), kFrames);
+}
+
+void TestDCSGrayscale::failedRecordingStaysReported()
+{
+    SimulatorProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+    ApplicationContext context;
+    setUp(context, sim, QStringLiteral("zc320"));
+    Settings* settings = context.settings();
+    QTemporaryDir out;
+    // A folder that does not exist: no frame can be stored (the tests may run as root, for
+    // whom a read-only folder is writable).
+    settings->setLogPath(out.filePath(QStringLiteral("missing")));
+    settings->setLogFilename(QStringLiteral("rec"));
+
+    WidgetDCSGrayscale view(&context);
+    auto* log = view.findChild<QCheckBox*>(QStringLiteral("cbLog"));
+    auto* message = view.findChild<QLabel*>(QStringLiteral("lLogMessage"));
+    QVERIFY(log && message);
+    log->setChecked(true);
+    QSignalSpy updated(&view, &WidgetDCSGrayscale::pictureUpdated);
+    // The failing frame, then two more as live video would bring them.
+    for (int frame = 1; frame <= 3; ++frame) {
+        view.startView();
+        QTRY_COMPARE_WITH_TIMEOUT(updated.size(), frame, 20000);
+        QVERIFY2(message->text().startsWith(QStringLiteral("Recording failed.\n")),
+                 qPrintable(message->text()));
+        QVERIFY(message->text().contains(QStringLiteral("missing/rec_")));
+        QVERIFY(!log->isChecked());
+    }
+    // Ticking "Log" again is the user's answer: the message goes.
+    settings->setLogPath(out.path());
+    log->setChecked(true);
+    QVERIFY(!message->text().contains(QStringLiteral("failed")));
 }
 
 void TestDCSGrayscale::recordingNames_data()
