@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/MeasureOptions.h"
+
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,7 @@ public:
     int capture() const { return m_capture; }
     QString logPath() const { return m_logPath; }
     QString logName() const { return m_logName; }
+    const MeasureOptions& measure() const { return m_measure; }
 
 private:
     QCommandLineParser parser;
@@ -67,4 +70,5 @@ private:
     int m_capture = 0;
     QString m_logPath;
     QString m_logName;
+    MeasureOptions m_measure;
 };

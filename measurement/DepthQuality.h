@@ -55,7 +55,7 @@ public:
     // 2..300). Empties the window. Allocates.
     void configure(const QRect& region, const QRect& roi, int frames);
     // Converts distance words to millimetres: the unambiguous range in mm over 30000.
-    void setMillimetresPerLsb(double mmPerLsb) { mmPerLsb = mmPerLsb > 0 ? mmPerLsb : 0; }
+    void setMillimetresPerLsb(double millimetres) { mmPerLsb = millimetres > 0 ? millimetres : 0; }
     void setFieldOfView(double degrees);
     // Distance words from `lo` to `hi` inclusive are valid (default: every measurement).
     void setValidRange(int lo, int hi);

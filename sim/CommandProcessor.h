@@ -30,6 +30,7 @@ public:
     // right, illumination board top and bottom. They warm up and drift with the frames served.
     std::array<qint16, 6> temperatures() const;
     SimFrameReport lastFrame() const { return frames.lastFrame(); }
+    SimFrameReport truth() const { return frames.truth(); }
 
 private:
     using Arguments = QList<QByteArray>;

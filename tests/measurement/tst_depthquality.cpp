@@ -20,12 +20,12 @@ private slots:
 namespace {
 constexpr int kColumns = 328;
 constexpr int kRows = 252;
-constexpr double kMmPerLsb = 0.25; // 20 MHz: 7500 mm over 30000 words
+constexpr double kMmPerLsb = 0.2; // a range of 6000 mm over 30000 words
 constexpr double kPi = 3.14159265358979323846;
 
 enum Pattern
 {
-    Constant,      // 4000 everywhere (1000 mm)
+    Constant,      // 4000 everywhere (800 mm)
     Alternating,   // 4000 -/+ 2 in even columns, -/+ 6 in odd ones, changing sign every frame
     Plane,         // a flat wall 2 m ahead turned by (tiltH, tiltV) degrees
     StatusAndGaps, // by column: a wall facing the camera, low amplitude, no data, ADC overflow
@@ -89,9 +89,9 @@ void TestDepthQuality::metrics_data()
     const double sd2 = 2 * kMmPerLsb * std::sqrt(4.0 / 3); // +-d over 4 frames: d sqrt(4/3)
     const double sd6 = 6 * kMmPerLsb * std::sqrt(4.0 / 3);
     QTest::addRow("constant field: no noise, full, exact mean, accuracy")
-        << int(Constant) << centre << 0.0 << 0.0 << 990.0 << centre << 100.0 << 1000.0 << 0.0 << 0.0 << 10.0;
+        << int(Constant) << centre << 0.0 << 0.0 << 790.0 << centre << 100.0 << 800.0 << 0.0 << 0.0 << 10.0;
     QTest::addRow("per-pixel variance known: window of the last 4 frames")
-        << int(Alternating) << centre << 0.0 << 0.0 << 0.0 << centre << 100.0 << 1000.0
+        << int(Alternating) << centre << 0.0 << 0.0 << 0.0 << centre << 100.0 << 800.0
         << std::sqrt((sd2 * sd2 + sd6 * sd6) / 2) << (sd2 + sd6) / 2 << 0.0;
     QTest::addRow("wall turned 10 degrees about the vertical")
         << int(Plane) << centre << 10.0 << 0.0 << 0.0 << centre << 100.0 << -1.0 << 0.0 << 0.0 << 0.0;
@@ -101,7 +101,7 @@ void TestDepthQuality::metrics_data()
         << int(StatusAndGaps) << centre << 0.0 << 0.0 << 0.0 << centre << 25.0 << -1.0 << 0.0 << 0.0 << 0.0;
     QTest::addRow("region partly outside the ROI: the overlap is measured")
         << int(Constant) << QRect(QPoint(300, 200), QPoint(327, 251)) << 0.0 << 0.0 << 0.0
-        << QRect(QPoint(300, 200), QPoint(323, 245)) << 100.0 << 1000.0 << 0.0 << 0.0 << 0.0;
+        << QRect(QPoint(300, 200), QPoint(323, 245)) << 100.0 << 800.0 << 0.0 << 0.0 << 0.0;
 }
 
 void TestDepthQuality::metrics()
@@ -180,7 +180,7 @@ void TestDepthQuality::windowSizeAndReconfiguration()
     quality.addFrame(field.data(), nullptr, kColumns, kRows);
     QCOMPARE(quality.compute().fillRatePercent, 0.0);
     QCOMPARE(quality.metrics().fillRateAveragePercent, 50.0);
-    QCOMPARE(quality.metrics().meanDistanceMm, 1000.0);
+    QCOMPARE(quality.metrics().meanDistanceMm, 1000.0); // the default scale: 0.25 mm
 
     // A region outside the ROI measures nothing, and a field smaller than the region is no data.
     quality.configure(QRect(400, 300, 5, 5), roi, 5);
