@@ -85,10 +85,10 @@ void DepthQuality::computeDirections()
     const int centreColumn = roiRect.left() + roiRect.width() / 2;
     const int centreRow = roiRect.top() + roiRect.height() / 2;
     float* d = direction.data();
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-        const double theta = step * (row - centreRow);
-        for (int column = area.left(); column <= area.right(); ++column) {
-            const double phi = step * (column - centreColumn);
+    for (int column = area.left(); column <= area.right(); ++column) {
+        const double phi = step * (column - centreColumn);
+        for (int row = area.top(); row <= area.bottom(); ++row) {
+            const double theta = step * (row - centreRow);
             *d++ = float(std::cos(theta) * std::sin(phi));
             *d++ = float(std::sin(theta));
             *d++ = float(std::cos(theta) * std::cos(phi));
@@ -123,8 +123,8 @@ void DepthQuality::addFrame(const int* distance, const int* amplitude, int field
     int valid = 0;
     double amplitudeSum = 0;
     int i = 0;
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-        for (int column = area.left(); column <= area.right(); ++column, ++i) {
+    for (int column = area.left(); column <= area.right(); ++column) {
+        for (int row = area.top(); row <= area.bottom(); ++row, ++i) {
             uint16_t word = kInvalid;
             if (column < fieldWidth && row < fieldHeight) {
                 const size_t cell = size_t(column) * size_t(fieldHeight) + size_t(row);

@@ -79,9 +79,11 @@ public:
 private:
     static constexpr uint16_t kInvalid = 0xFFFF;
 
+    // Region pixels are kept column by column, as the decoders' fields are, so that a frame is
+    // read in memory order.
     int index(int column, int row) const
     {
-        return (row - area.top()) * area.width() + (column - area.left());
+        return (column - area.left()) * area.height() + (row - area.top());
     }
     void computeDirections();
     void fitPlane();
