@@ -82,6 +82,7 @@ CommandLineOptions::CommandLineOptions()
     parser.addOption(recordOption);
     parser.addOption(logPathOption);
     parser.addOption(logNameOption);
+    m_measure.addTo(&parser);
     parser.addPositionalArgument(QStringLiteral("arguments"),
                                  QStringLiteral("Ignored; any argument skips the start dialog."),
                                  QStringLiteral("[arguments...]"));
@@ -163,6 +164,12 @@ bool CommandLineOptions::parse(const QStringList& arguments)
     m_logName = parser.value(logNameOption);
     if ((parser.isSet(logPathOption) || parser.isSet(logNameOption)) && m_capture == 0 && m_record == 0) {
         m_error = QStringLiteral("--log-path and --log-name go with --capture or --record");
+        return false;
+    }
+    if (!m_measure.read(parser, &m_error))
+        return false;
+    if (m_measure.frames() > 0 && m_capture > 0) {
+        m_error = QStringLiteral("--measure and --capture exclude each other");
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/MeasureOptions.h"
+
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
@@ -42,6 +44,7 @@ public:
     // Headless raw recording in the DCS + grayscale view: the number of frames (0 when not
     // given); it shares --log-path and --log-name with the capture.
     int record() const { return m_record; }
+    const MeasureOptions& measure() const { return m_measure; }
 
 private:
     QCommandLineParser parser;
@@ -72,4 +75,5 @@ private:
     int m_record = 0;
     QString m_logPath;
     QString m_logName;
+    MeasureOptions m_measure;
 };

@@ -2,6 +2,7 @@
 #include "app/CommandLineOptions.h"
 #include "app/DialogStart.h"
 #include "app/EventLoopWatch.h"
+#include "app/HeadlessMeasurement.h"
 #include "app/HeadlessRecording.h"
 #include "app/MessageAutoCloser.h"
 #include "app/Resources.h"
@@ -98,6 +99,23 @@ bool startHeadlessRecording(const CommandLineOptions& options, ApplicationContex
     QTimer::singleShot(0, run, &HeadlessRecording::start);
     return true;
 }
+
+// --measure and --sweep: the measurement runs once the window is up and closes it when done.
+std::unique_ptr<HeadlessMeasurement> startMeasurement(ApplicationContext* context, WindowMain* window,
+                                                      WidgetView* view, const MeasureOptions& options,
+                                                      bool* failed)
+{
+    auto measurement = std::make_unique<HeadlessMeasurement>(context, view, window, options);
+    QObject::connect(measurement.get(), &HeadlessMeasurement::finished, window,
+                     [window, failed](bool ok, const QString& message) {
+                         *failed = !ok;
+                         if (!ok)
+                             std::fprintf(stderr, "kestrane: %s\n", qPrintable(message));
+                         window->close();
+                     });
+    QTimer::singleShot(0, measurement.get(), &HeadlessMeasurement::start);
+    return measurement;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -134,7 +152,8 @@ int main(int argc, char* argv[])
 
     MessageAutoCloser autoCloser;
     // A headless capture never waits for a click.
-    if (MessageAutoCloser::requested() || options.capture() > 0 || options.record() > 0)
+    if (MessageAutoCloser::requested() || options.capture() > 0 || options.record() > 0 ||
+        options.measure().frames() > 0)
         autoCloser.install();
 
     // Destroyed in reverse: splash screen, start dialog, start-up manager, context (the main
@@ -229,6 +248,19 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    std::unique_ptr<HeadlessMeasurement> measurement;
+    bool measureFailed = false;
+    if (options.measure().frames() > 0) {
+        if (dialog.result() != QDialog::Accepted) {
+            std::fprintf(stderr, "kestrane: cannot reach the camera at %s:%d\n",
+                         qPrintable(context.settings()->socket()->ip()),
+                         context.settings()->socket()->port());
+            window.reset();
+            return 1;
+        }
+        measurement = startMeasurement(&context, window.get(), view, options.measure(), &measureFailed);
+    }
+
     // With traces on, every long hold of the event loop from here on is traced (the fault
     // matrix reads them); the splash screen's own loop below already runs frames.
     EventLoopWatch eventLoopWatch;
@@ -277,6 +309,7 @@ int main(int argc, char* argv[])
                      capturePage->picturesWritten(), options.capture());
     }
     screenshot.reset();
+    measurement.reset();
     window.reset();
-    return screenshotFailed || captureFailed || recordFailed ? 1 : exitCode;
+    return screenshotFailed || captureFailed || recordFailed || measureFailed ? 1 : exitCode;
 }

@@ -497,6 +497,12 @@ SimReply CommandProcessor::handleControl(const QByteArray& keyword, const Argume
         reply.control = true;
         return reply;
     }
+    if (keyword == "sim.truth") {
+        SimReply reply;
+        reply.bytes = SimReplyWriter::frameReport(frames.truth());
+        reply.control = true;
+        return reply;
+    }
     if (keyword == "sim.fault") {
         if (args.isEmpty())
             return text(faultPlan.describe().toLatin1());

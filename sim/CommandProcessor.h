@@ -40,6 +40,8 @@ public:
     {
         return replaySession ? replaySession->lastFrame() : frames.lastFrame();
     }
+    // The noise-free truth of the last rendered frame (a replay has none: its frames were recorded).
+    SimFrameReport truth() const { return frames.truth(); }
 
 private:
     using Arguments = QList<QByteArray>;

@@ -58,6 +58,8 @@ FrameRenderer::FrameRenderer(const ChipModel& chip, quint64 seedValue)
     averageAmplitude.resize(cells);
     averageDistance.resize(cells);
     validWord.resize(cells);
+    truthWord.resize(cells);
+    truthSigma.resize(cells);
     cosineTable.resize(cosineSteps);
     for (int i = 0; i < cosineSteps; ++i)
         cosineTable[i] = static_cast<float>(std::cos(2.0 * pi * (i + 0.5) / cosineSteps));
@@ -175,6 +177,7 @@ void FrameRenderer::renderImages(const CameraState& state, Command command, quin
     payload.resize(2 * wordCount * images);
     lastPlan = &plan;
     lastImages = images;
+    haveTruth = command == Command::DistanceAmplitude;
     char* out = payload.data();
 
     sceneModel.render(frame, distance.data(), reflectance.data(), irradiance.data());
@@ -234,6 +237,8 @@ void FrameRenderer::renderImages(const CameraState& state, Command command, quin
     float* wordAmplitude = averageAmplitude.data();
     float* wordDistance = averageDistance.data();
     quint8* wordValid = validWord.data();
+    qint32* wordTruth = truthWord.data();
+    qint32* wordSigma = truthSigma.data();
     const int integration3D = state.integrationTime3D;
     const int integrationHdr = state.integrationTime3DHDR;
     const bool adcMarking = state.adcOverflowMarking;
@@ -319,9 +324,15 @@ void FrameRenderer::renderImages(const CameraState& state, Command command, quin
             putWord(out, w, amplitudeWord);
         } else if (command == Command::DistanceAmplitude) {
             const double sigma = std::min(3000.0, 6000.0 / std::max(amplitude, 1.0) + 1.0);
+            const double drnuError = drnuCorrected ? 0.0 : 60.0 * std::sin(4.0 * pi * phase);
+            // The ground truth: the word without the random noise, and the noise applied.
+            const double truth =
+                std::fmod(std::fmod(lsb + temperatureError + drnuError + offset, 30000.0) + 30000.0, 30000.0);
+            wordTruth[w] = static_cast<qint32>(std::lround(truth * 1000.0));
+            wordSigma[w] = static_cast<qint32>(std::lround(noiseScale * sigma * 1000.0));
             lsb += noiseScale * gaussian(h) * sigma + temperatureError;
             if (!drnuCorrected)
-                lsb += 60.0 * std::sin(4.0 * pi * phase);
+                lsb += drnuError;
             if (averaging) {
                 // A jump across the wrap of the range starts the average afresh.
                 if (!continuing || std::abs(lsb - wordDistance[w]) > 15000.0)
@@ -428,5 +439,19 @@ SimFrameReport FrameRenderer::report(const ReadoutPlan& plan, int images, const 
         }
         plan.place(words.constData(), report.values.data() + image * cells);
     }
+    return report;
+}
+
+SimFrameReport FrameRenderer::truth() const
+{
+    SimFrameReport report;
+    if (!lastPlan || !haveTruth)
+        return report;
+    report.images = 2;
+    report.columns = model.columns;
+    report.rows = model.rows;
+    report.values.resize(2 * model.cellCount());
+    lastPlan->place(truthWord.constData(), report.values.data());
+    lastPlan->place(truthSigma.constData(), report.values.data() + model.cellCount());
     return report;
 }

@@ -46,6 +46,12 @@ public:
     static int frameTimeUs(const CameraState& state, Command command);
 
     SimFrameReport lastFrame() const;
+    // The ground truth of the last distance frame in sensor coordinates (layout of lastFrame()):
+    // image 0 the noise-free distance word of every pixel, image 1 the standard deviation of
+    // the distance noise applied to it, both in thousandths of an LSB; -1 where the frame
+    // delivered nothing. Noise-free means without the random noise: the offset, the
+    // temperature error and the DRNU error are in. Empty until a distance frame was rendered.
+    SimFrameReport truth() const;
     const QVector<QPoint>& badPixels() const { return badPixelList; }
     const SceneModel& scene() const { return sceneModel; }
     // Amplitude (LSB) per microsecond of integration of a reflectance-1 target at 1 m.
@@ -81,6 +87,9 @@ private:
     QVector<QPoint> badPixelList;
     QVector<float> averageAmplitude; // per word, for the recursive image averaging
     QVector<float> averageDistance;
+    QVector<qint32> truthWord;  // per word of the last distance frame, thousandths of an LSB
+    QVector<qint32> truthSigma; // the noise's standard deviation, thousandths of an LSB
+    bool haveTruth = false;
     QVector<quint8> validWord;                // per word: above the minimum amplitude, for the hysteresis
     static constexpr int cosineSteps = 16384; // a power of two: the table index wraps by masking
     QVector<float> cosineTable;

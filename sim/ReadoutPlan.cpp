@@ -110,6 +110,17 @@ int ReadoutPlan::cellsOf(int i, int* cells) const
 
 void ReadoutPlan::place(const quint16* values, qint32* field) const
 {
+    placeValues(values, field);
+}
+
+void ReadoutPlan::place(const qint32* values, qint32* field) const
+{
+    placeValues(values, field);
+}
+
+template <class Value>
+void ReadoutPlan::placeValues(const Value* values, qint32* field) const
+{
     std::fill(field, field + sensorColumns * sensorRows, -1);
     const int half = planWords.size() / 2;
     int cells[4];

@@ -48,8 +48,12 @@ public:
     // Places `values` (one per word) on a sensor-sized field in row-major order, the later
     // word winning where footprints overlap; cells no word covers stay -1.
     void place(const quint16* values, qint32* field) const;
+    void place(const qint32* values, qint32* field) const;
 
 private:
+    template <class Value>
+    void placeValues(const Value* values, qint32* field) const;
+
     QVector<Word> planWords;
     Footprint planFootprint = Footprint::SingleCell;
     int step = 1;
