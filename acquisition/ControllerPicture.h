@@ -22,6 +22,7 @@ public:
     void requestPicture(const QString& command);
     // The time-out of a picture request for the current settings (ms).
     int pictureTimeout() const;
+    static int pictureTimeout(const Settings* settings);
     QString currentCommand() const { return m_command; }
     int currentTimeout() const { return m_timeout; }
 
@@ -36,8 +37,16 @@ public slots:
     void disconnectSlots();
 
 private:
+    // Starts the request that arrived during the hand-over, if any.
+    void requestDeferred();
+
     Settings* m_settings;
     ZelTcp* m_tcp;
     QString m_command;
     int m_timeout = 0;
+    // True while pictureReady() is being emitted: the next request may come from inside it.
+    bool m_handingOver = false;
+    // A request made during the hand-over while temperatures are polled: it waits for the
+    // temperature reply, so that a frame request and the poll never share an exchange.
+    QString m_deferredCommand;
 };

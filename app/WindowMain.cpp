@@ -2,6 +2,7 @@
 
 #include "app/ApplicationContext.h"
 #include "app/ConfigurationChoice.h"
+#include "app/ControllerCameraReturn.h"
 #include "app/MakerWebSite.h"
 #include "app/StartupManager.h"
 #include "app/Trace.h"
@@ -95,6 +96,13 @@ WindowMain::WindowMain(ApplicationContext* context, StartupManager* startupManag
     statusBar()->addPermanentWidget(m_connectionState, 1);
     connect(tcp, &ZelTcp::exchangeEnded, m_connectionState, &WidgetConnectionState::exchangeEnded);
     connect(settings, &Settings::frameReceived, m_connectionState, &WidgetConnectionState::frameReceived);
+    // A camera that restarted gets the configuration again before video resumes.
+    cameraReturn = new ControllerCameraReturn(settings, tcp, startupManager, &manager, this);
+    connect(tcp, &ZelTcp::exchangeEnded, cameraReturn, &ControllerCameraReturn::exchangeEnded);
+    connect(cameraReturn, &ControllerCameraReturn::cameraReturned, m_connectionState,
+            &WidgetConnectionState::cameraReturned);
+    connect(cameraReturn, &ControllerCameraReturn::videoResumeWanted, view,
+            &WidgetView::on_pbGetVideo_clicked);
 
     connect(settings->settings3D(), &Settings3D::calibrationTypeChanged, this, &WindowMain::updateStatus);
     connect(calibration, &WidgetCalibration::saveConfigApp, this, &WindowMain::saveConfiguration);
@@ -379,17 +387,13 @@ void WindowMain::closeEvent(QCloseEvent* event)
     }
     m_closed = true;
     saveConfiguration();
-    // The picture loop ends first (the views stop asking for frames) ...
+    // The picture loop ends (the view panel stops asking for frames and stops acquisition,
+    // whose stopped() makes the console send "stopVideo" once) ...
     settings->requestStop();
-    settings->stopAcquisition();
-    // ... the exchange in flight, if any, gets 500 ms before the channel is closed ...
+    if (settings->running())
+        settings->stopAcquisition();
+    // ... and the exchange in flight, if any, gets 500 ms before the channel is closed.
     tcp->closeAfterWait(Commands::Timeout::closeBeforeVideoSwitch);
-    // ... and the camera is left out of video mode. Only a camera that was identified is
-    // told: an unreachable one would only cost the close another time-out.
-    if (settings->isChipSupported()) {
-        tcp->setCommand(Commands::stopVideo());
-        tcp->sendCommand(Commands::Timeout::stopVideo);
-    }
     event->accept();
     QApplication::closeAllWindows();
     QApplication::quit();

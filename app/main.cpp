@@ -157,7 +157,9 @@ int main(int argc, char* argv[])
                 captureFailed = !ok;
                 if (!ok)
                     std::fprintf(stderr, "kestrane: %s\n",
-                                 qPrintable(QString(reason).replace(QLatin1Char('\n'), QLatin1String(": "))));
+                                 qPrintable(QString(reason)
+                                                .replace(QLatin1String(".\n"), QLatin1String(": "))
+                                                .replace(QLatin1Char('\n'), QLatin1String(": "))));
                 else
                     std::fprintf(stderr, "kestrane: captured %d pictures to %s\n", page->picturesWritten(),
                                  qPrintable(page->runPath() + QLatin1Char('/') + page->runBaseName()));

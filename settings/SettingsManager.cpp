@@ -5,8 +5,10 @@
 #include "settings/Settings.h"
 #include "settings/SettingsXml.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -353,7 +355,8 @@ bool SettingsManager::loadConfig(const QString& filename)
             const bool flim = isFlimChip();
             while (reader.readNextStartElement()) {
                 const SettingsXml::Element* element = findElement(reader.name());
-                if (!element || (flim && !element->flimChip)) {
+                if (!element || (flim && !element->flimChip) ||
+                    (keepViewMode && is(*element, SettingsXml::ViewMode))) {
                     reader.skipCurrentElement();
                     continue;
                 }
@@ -388,6 +391,20 @@ bool SettingsManager::loadConfig(const QString& filename)
     }
     applyCorrectionLock();
     return applied && complete;
+}
+
+bool SettingsManager::sendAgain()
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/kestrane_send_again_XXXXXX.xml"));
+    if (!file.open())
+        return false;
+    file.close();
+    if (!saveConfig(file.fileName()))
+        return false;
+    keepViewMode = true;
+    const bool loaded = loadConfig(file.fileName());
+    keepViewMode = false;
+    return loaded;
 }
 
 void SettingsManager::applyElement(QXmlStreamReader& reader, const SettingsXml::Element& element,
@@ -561,15 +578,21 @@ void SettingsManager::applyNumber(const SettingsXml::Element& element, double nu
 
     if (is(element, ModulationFrequencyIndex)) {
         SettingsModulation* modulation = s->modulation();
-        modulation->setFrequencyIndex(1);
-        if (n >= 0 && n < modulation->frequencyCount()) {
-            modulation->setFrequencyIndex(n);
-        } else {
+        int index = n;
+        if (n < 0 || n >= modulation->frequencyCount()) {
             ZTRACE() << "couldn't set default modulation idx";
-            modulation->setFrequencyIndex(0);
+            index = 0;
         }
+        // The selector sends a frequency only when its index changes: the first announcement
+        // must differ from the file's index, whatever the selector showed before (the hub
+        // starts at index 1), or the camera keeps the frequency it runs.
+        modulation->setFrequencyIndex(index == 1 ? 0 : 1);
+        modulation->setFrequencyIndex(index);
     } else if (is(element, Modulation)) {
-        applyTwice(n, [dc](int v) { dc->setModulationIndex(v); });
+        // No mode first: announcing the other mode would make the camera switch to it and
+        // the panel offer it. The selector shows no item for -1 and sends nothing.
+        dc->setModulationIndex(-1);
+        dc->setModulationIndex(inRange({0, B::number.max}));
     } else if (is(element, ViewMode)) {
         const B::Range range = dc->hdr() ? B::viewModeWithHdr : B::viewMode;
         int mode = inRange(range);
