@@ -137,6 +137,8 @@ protected:
     void followPixelAlways();
     // Shift-dragging on the first picture selects a new ROI, unless emulation forbids it.
     void enableRegionSelection();
+    // The picture on `label` neither moves the hovered pixel nor sets the marker.
+    void keepFromPixelFollowing(ZelLabel* label);
     // Deletes the pixel window and the pixel scope (the destructors' tear-down).
     void deleteWindows();
 
@@ -204,6 +206,7 @@ private:
         ZelLabel* label = nullptr;
         std::array<QLabel*, 4> corners{};
         bool fitWidth = false;
+        bool followsPixel = true;
         QImage displayed;
     };
 
