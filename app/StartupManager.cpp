@@ -190,16 +190,6 @@ StartupManager::StartupResult StartupManager::connectToCamera()
     return Success;
 }
 
-bool StartupManager::identify(Identity* identity)
-{
-    if (!readVersion(&identity->version) || !readChipType(&identity->chipType))
-        return false;
-    if (!exchange(Commands::getModulationFrequencies(), Commands::Timeout::settings))
-        return false;
-    identity->frequenciesKHz = Replies::modulationFrequencies(tcp->response());
-    return true;
-}
-
 StartupManager::StartupResult StartupManager::failedAfterIdentification()
 {
     // A camera that stopped answering half-way is not a known chip: no configuration is sent

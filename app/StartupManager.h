@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
-#include <QVector>
 
 class ApplicationContext;
 class Settings;
@@ -47,17 +46,6 @@ public:
     QString lastIp() const;
 
     StartupResult connectToCamera();
-
-    // Who answers, as the start-up identifies the camera, without changing the hub.
-    struct Identity
-    {
-        qint16 version = 0;
-        qint16 chipType = 0;
-        // In kHz, in the camera's order; empty when the camera gave no list.
-        QVector<qint32> frequenciesKHz;
-    };
-    // False when the camera did not answer every identification exchange.
-    bool identify(Identity* identity);
 
     // The client series that would match the connected server, "2.11.x" for server 2.11.3.
     QString serverVersionHint() const;

@@ -2,7 +2,6 @@
 
 #include "app/ApplicationContext.h"
 #include "app/ConfigurationChoice.h"
-#include "app/ControllerCameraReturn.h"
 #include "app/MakerWebSite.h"
 #include "app/StartupManager.h"
 #include "app/Trace.h"
@@ -96,13 +95,6 @@ WindowMain::WindowMain(ApplicationContext* context, StartupManager* startupManag
     statusBar()->addPermanentWidget(m_connectionState, 1);
     connect(tcp, &ZelTcp::exchangeEnded, m_connectionState, &WidgetConnectionState::exchangeEnded);
     connect(settings, &Settings::frameReceived, m_connectionState, &WidgetConnectionState::frameReceived);
-    // A camera that restarted gets the configuration again before video resumes.
-    cameraReturn = new ControllerCameraReturn(settings, tcp, startupManager, &manager, this);
-    connect(tcp, &ZelTcp::exchangeEnded, cameraReturn, &ControllerCameraReturn::exchangeEnded);
-    connect(cameraReturn, &ControllerCameraReturn::cameraReturned, m_connectionState,
-            &WidgetConnectionState::cameraReturned);
-    connect(cameraReturn, &ControllerCameraReturn::videoResumeWanted, view,
-            &WidgetView::on_pbGetVideo_clicked);
 
     connect(settings->settings3D(), &Settings3D::calibrationTypeChanged, this, &WindowMain::updateStatus);
     connect(calibration, &WidgetCalibration::saveConfigApp, this, &WindowMain::saveConfiguration);

@@ -16,7 +16,6 @@ class WidgetCalibration;
 class WidgetCommands;
 class WidgetLog;
 class WidgetConnectionState;
-class ControllerCameraReturn;
 class WidgetView;
 class WidgetSaveLoad;
 class ZelTcp;
@@ -123,7 +122,6 @@ private:
     WidgetCalibration* calibration;
     WidgetSaveLoad* saveLoad;
     WidgetConnectionState* m_connectionState;
-    ControllerCameraReturn* cameraReturn;
     QString m_chosenConfiguration;
     bool m_offerPreConfiguration = true;
     bool m_startVideoWhenShown = false;

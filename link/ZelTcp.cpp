@@ -18,10 +18,6 @@ ZelTcp::ZelTcp(SettingsSocket* socketSettings, QObject* parent)
     reply.reserve(initialReplyCapacity);
     timer.setSingleShot(false);
     connect(socketSettings, &SettingsSocket::socketChanged, this, &ZelTcp::setSocket);
-    connect(&socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        if (error == QAbstractSocket::ConnectionRefusedError)
-            refused = true;
-    });
     setSocket();
 }
 
@@ -74,10 +70,8 @@ bool ZelTcp::appendReadable()
 
 bool ZelTcp::sendCommand(int timeout)
 {
-    refused = false;
     socket.connectToHost(ip, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     if (!socket.waitForConnected(timeout)) {
-        refused = refused || socket.error() == QAbstractSocket::ConnectionRefusedError;
         ZTRACE() << "tcp connect timeout";
         socket.close();
         emit exchangeEnded(false);
@@ -118,7 +112,6 @@ bool ZelTcp::startCommand(int timeout)
     timer.start(timeout);
     connectExchange();
     if (socket.state() == QAbstractSocket::UnconnectedState) {
-        refused = false;
         socket.connectToHost(ip, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
         reply.resize(0);
     } else {

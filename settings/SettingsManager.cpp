@@ -5,10 +5,8 @@
 #include "settings/Settings.h"
 #include "settings/SettingsXml.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -355,8 +353,7 @@ bool SettingsManager::loadConfig(const QString& filename)
             const bool flim = isFlimChip();
             while (reader.readNextStartElement()) {
                 const SettingsXml::Element* element = findElement(reader.name());
-                if (!element || (flim && !element->flimChip) ||
-                    (keepViewMode && is(*element, SettingsXml::ViewMode))) {
+                if (!element || (flim && !element->flimChip)) {
                     reader.skipCurrentElement();
                     continue;
                 }
@@ -391,20 +388,6 @@ bool SettingsManager::loadConfig(const QString& filename)
     }
     applyCorrectionLock();
     return applied && complete;
-}
-
-bool SettingsManager::sendAgain()
-{
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/kestrane_send_again_XXXXXX.xml"));
-    if (!file.open())
-        return false;
-    file.close();
-    if (!saveConfig(file.fileName()))
-        return false;
-    keepViewMode = true;
-    const bool loaded = loadConfig(file.fileName());
-    keepViewMode = false;
-    return loaded;
 }
 
 void SettingsManager::applyElement(QXmlStreamReader& reader, const SettingsXml::Element& element,

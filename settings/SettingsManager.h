@@ -36,11 +36,6 @@ public:
     // (nothing applied); a file that breaks off mid-way applies what came before the error
     // and is also reported as false.
     bool loadConfig(const QString& filename);
-    // Sends the configuration the hub holds to the camera again, as loading it from a file
-    // does (a camera that restarted runs its own start values). The view mode stays, so
-    // that the measurement windows stay open. False when the configuration could not be
-    // written to a temporary file (nothing sent).
-    bool sendAgain();
 
 private:
     struct LoadState;
@@ -59,6 +54,4 @@ private:
     bool hasLargeSensorRoi() const;
 
     Settings* settings;
-    // While sending again: the view mode element is skipped.
-    bool keepViewMode = false;
 };

@@ -103,12 +103,6 @@ void WidgetConnectionState::settingNotSent(const QString& message)
     refresh();
 }
 
-void WidgetConnectionState::cameraReturned(const QString& note)
-{
-    m_returnNote = QTime::currentTime().toString(QStringLiteral("hh:mm:ss ")) + note;
-    refresh();
-}
-
 double WidgetConnectionState::frameRate() const
 {
     if (!m_lastFrame.isValid() || m_lastFrame.elapsed() > videoIdleMs)
@@ -139,8 +133,6 @@ void WidgetConnectionState::refresh()
                        QStringLiteral("incomplete frames"));
         setStyleSheet(failingStyle);
     }
-    if (!m_returnNote.isEmpty())
-        text += QStringLiteral("  |  ") + m_returnNote;
     if (!m_settingMessage.isEmpty())
         text += QStringLiteral("  |  ") + m_settingMessage;
     if (text != this->text())

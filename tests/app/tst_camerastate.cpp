@@ -103,8 +103,8 @@ void compareCameraWithPanels(Program& program, const SimulatorProcess& sim)
 }
 } // namespace
 
-// The camera's state after a load, after the camera came back, and what a logging run
-// records, against the simulator.
+// The camera's state after a load and on closing, and what a logging run records, against
+// the simulator.
 class TestCameraState : public QObject
 {
     Q_OBJECT
@@ -113,8 +113,6 @@ private slots:
     void loadReachesTheCamera_data();
     void loadReachesTheCamera();
     void hysteresisStaysOffWhileUnticked();
-    void restartedCameraGetsTheSettingsAgain_data();
-    void restartedCameraGetsTheSettingsAgain();
     void loggingRunWithTemperaturePoll();
     void failedLoggingRunLeavesVideoStopped();
     void closingStopsVideoOnce_data();
@@ -210,63 +208,6 @@ void TestCameraState::hysteresisStaysOffWhileUnticked()
     box->setChecked(false);
     QCOMPARE(simValue(sim, "hysteresis"), 0);
     compareCameraWithPanels(program, sim);
-}
-
-void TestCameraState::restartedCameraGetsTheSettingsAgain_data()
-{
-    QTest::addColumn<QString>("chip");
-    QTest::addColumn<bool>("sameCamera");
-    QTest::addRow("the same camera, restarted") << "zc320" << true;
-    QTest::addRow("another chip on the address") << "zc310" << false;
-}
-
-void TestCameraState::restartedCameraGetsTheSettingsAgain()
-{
-    QFETCH(QString, chip);
-    QFETCH(bool, sameCamera);
-    TempDirectory temp;
-    auto sim = std::make_unique<SimulatorProcess>();
-    QVERIFY2(sim->isRunning(), qPrintable(sim->errorString()));
-    const quint16 port = sim->port();
-    Program program(port);
-    QVERIFY(program.start(true));
-    // 20 MHz and 2000 us: the simulator starts at 10 MHz and 700 us.
-    QVERIFY(SettingsManager(program.settings())
-                .loadConfig(QStringLiteral(":/config/zc320_settings_default2.xml")));
-    program.view()->selectViewMode(1);
-    QCOMPARE(simValue(*sim, "frequencyIndex"), 0);
-    int pictures = 0;
-    connect(program.view(), &WidgetView::pictureShown, this, [&] { ++pictures; });
-    program.view()->on_pbGetVideo_clicked();
-    QTRY_VERIFY_WITH_TIMEOUT(pictures > 3, 30000);
-
-    // The camera goes away and comes back on the same address with its own start values.
-    sim.reset();
-    WidgetConnectionState* indicator = program.window->connectionState();
-    QTRY_VERIFY_WITH_TIMEOUT(indicator->failedExchanges() > 0, 10000);
-    sim = std::make_unique<SimulatorProcess>(
-        QStringList{QStringLiteral("--chip"), chip, QStringLiteral("--port"), QString::number(port)});
-    QVERIFY2(sim->isRunning(), qPrintable(sim->errorString()));
-    QCOMPARE(simValue(*sim, "frequencyIndex"), 1);
-
-    if (!sameCamera) {
-        // The configuration does not fit another chip: video stops and the indicator says so.
-        QTRY_VERIFY_WITH_TIMEOUT(indicator->text().contains(QLatin1String("another camera answers")), 20000);
-        QVERIFY(indicator->text().contains(QLatin1String("chip type 4 instead of 2")));
-        QVERIFY(!program.settings()->running());
-        QCOMPARE(simValue(*sim, "frequencyIndex"), 1);
-        return;
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(
-        indicator->text().contains(QLatin1String("camera restarted: settings sent again")), 20000);
-    // Video resumes, with the user's settings on the camera.
-    const int before = pictures;
-    QTRY_VERIFY_WITH_TIMEOUT(pictures > before + 3, 20000);
-    QVERIFY(program.settings()->videoActive());
-    QCOMPARE(simValue(*sim, "video"), 1);
-    QCOMPARE(simValue(*sim, "integrationTime3D"), 2000);
-    compareCameraWithPanels(program, *sim);
-    program.settings()->requestStop();
 }
 
 void TestCameraState::loggingRunWithTemperaturePoll()
