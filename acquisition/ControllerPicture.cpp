@@ -45,6 +45,13 @@ void ControllerPicture::requestPicture(const QString& command)
     // A temperature poll that timed out left its connection behind; the new frame's reply
     // must reach getPicture() alone.
     disconnectSlots();
+    if (m_handingOver && m_settings->temperaturePolling()) {
+        // Asked for from inside the hand-over (a logging run asks for its next picture as
+        // soon as one is written): the temperature poll of this frame goes first, on its
+        // own exchange, and the request follows its reply.
+        m_deferredCommand = command;
+        return;
+    }
     m_command = command;
     m_timeout = pictureTimeout();
     m_tcp->setCommand(m_command);
@@ -62,12 +69,30 @@ void ControllerPicture::getPicture()
     if (!complete)
         ZTRACE() << "incomplete frame:" << m_tcp->response().size() << "bytes of" << expected;
     m_settings->reportFrame(complete);
+    m_handingOver = true;
     emit pictureReady(m_tcp->response());
-    if (m_settings->temperaturePolling()) {
-        m_tcp->setCommand(Commands::getTemperature());
-        connect(m_tcp, &ZelTcp::finishedData, this, &ControllerPicture::getTemperature, Qt::UniqueConnection);
-        m_tcp->startCommand(m_timeout);
+    m_handingOver = false;
+    if (!m_settings->temperaturePolling())
+        return;
+    if (m_tcp->busy()) {
+        // Someone else started an exchange from inside the hand-over: a second command now
+        // would replace the one on its way out and its reply would be read as a frame.
+        ZTRACE() << "temperature poll skipped: the channel is busy";
+        m_deferredCommand.clear();
+        return;
     }
+    m_tcp->setCommand(Commands::getTemperature());
+    connect(m_tcp, &ZelTcp::finishedData, this, &ControllerPicture::getTemperature, Qt::UniqueConnection);
+    m_tcp->startCommand(m_timeout);
+}
+
+void ControllerPicture::requestDeferred()
+{
+    if (m_deferredCommand.isEmpty())
+        return;
+    const QString command = m_deferredCommand;
+    m_deferredCommand.clear();
+    requestPicture(command);
 }
 
 void ControllerPicture::getTemperature()
@@ -79,11 +104,17 @@ void ControllerPicture::getTemperature()
     for (int i = 0; i < kTemperatureCount; ++i)
         temperatures[i] = std::min(int(values[i]), kHighestTemperature);
     m_settings->setTemperatures(temperatures);
+    if (!m_deferredCommand.isEmpty()) {
+        // The frame asked for during the hand-over; ready() would ask for another one.
+        requestDeferred();
+        return;
+    }
     emit m_tcp->ready();
 }
 
 void ControllerPicture::disconnectSlots()
 {
+    m_deferredCommand.clear();
     disconnect(m_tcp, &ZelTcp::failed, this, &ControllerPicture::onFailed);
     disconnect(m_tcp, &ZelTcp::finishedData, this, &ControllerPicture::getTemperature);
     disconnect(m_tcp, &ZelTcp::finishedData, this, &ControllerPicture::getPicture);

@@ -36,8 +36,16 @@ public slots:
     void disconnectSlots();
 
 private:
+    // Starts the request that arrived during the hand-over, if any.
+    void requestDeferred();
+
     Settings* m_settings;
     ZelTcp* m_tcp;
     QString m_command;
     int m_timeout = 0;
+    // True while pictureReady() is being emitted: the next request may come from inside it.
+    bool m_handingOver = false;
+    // A request made during the hand-over while temperatures are polled: it waits for the
+    // temperature reply, so that a frame request and the poll never share an exchange.
+    QString m_deferredCommand;
 };

@@ -372,17 +372,13 @@ void WindowMain::closeEvent(QCloseEvent* event)
     }
     m_closed = true;
     saveConfiguration();
-    // The picture loop ends first (the views stop asking for frames) ...
+    // The picture loop ends (the view panel stops asking for frames and stops acquisition,
+    // whose stopped() makes the console send "stopVideo" once) ...
     settings->requestStop();
-    settings->stopAcquisition();
-    // ... the exchange in flight, if any, gets 500 ms before the channel is closed ...
+    if (settings->running())
+        settings->stopAcquisition();
+    // ... and the exchange in flight, if any, gets 500 ms before the channel is closed.
     tcp->closeAfterWait(Commands::Timeout::closeBeforeVideoSwitch);
-    // ... and the camera is left out of video mode. Only a camera that was identified is
-    // told: an unreachable one would only cost the close another time-out.
-    if (settings->isChipSupported()) {
-        tcp->setCommand(Commands::stopVideo());
-        tcp->sendCommand(Commands::Timeout::stopVideo);
-    }
     event->accept();
     QApplication::closeAllWindows();
     QApplication::quit();

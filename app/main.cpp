@@ -231,7 +231,9 @@ int main(int argc, char* argv[])
                 captureFailed = !ok;
                 if (!ok)
                     std::fprintf(stderr, "kestrane: %s (wrote %d of %d pictures)\n",
-                                 qPrintable(QString(reason).replace(QLatin1Char('\n'), QLatin1String(": "))),
+                                 qPrintable(QString(reason)
+                                                .replace(QLatin1String(".\n"), QLatin1String(": "))
+                                                .replace(QLatin1Char('\n'), QLatin1String(": "))),
                                  page->picturesWritten(), page->picturesOfRun());
                 else
                     std::fprintf(stderr, "kestrane: captured %d pictures to %s\n", page->picturesWritten(),

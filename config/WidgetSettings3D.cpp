@@ -43,6 +43,7 @@ WidgetSettings3D::~WidgetSettings3D()
 {
     ZTRACE() << "-----WidgetSettings3D destroying";
     delete ui;
+    ZTRACE() << "-----WidgetSettings3D destroyed";
 }
 
 void WidgetSettings3D::setDefaultChecked(bool checked)
@@ -98,11 +99,16 @@ void WidgetSettings3D::on_cbHysteresis_toggled(bool checked)
     settings->announceFieldsLocked(true);
     settings->settings3D()->setHysteresisEnabled(checked);
     ui->sbHysteresis->setEnabled(checked);
-    controller.changeHysteresis(checked ? settings->settings3D()->hysteresis() : 0);
+    const Settings3D* s3d = settings->settings3D();
+    controller.changeHysteresis(checked ? std::min(s3d->hysteresis(), s3d->minAmplitude()) : 0);
 }
 
 void WidgetSettings3D::on_sbHysteresis_valueChanged(int arg1)
 {
+    // While "Hysteresis" is off the camera holds 0: a value loaded or clamped by a lower
+    // amplitude minimum is kept in the hub for when the box is ticked, and not sent.
+    if (!settings->settings3D()->hysteresisEnabled())
+        return;
     settings->announceFieldsLocked(true);
     controller.changeHysteresis(std::min(arg1, settings->settings3D()->minAmplitude()));
 }

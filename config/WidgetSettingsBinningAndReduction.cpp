@@ -44,6 +44,7 @@ WidgetSettingsBinningAndReduction::~WidgetSettingsBinningAndReduction()
     ZTRACE() << "-----WidgetSettingsBinningAndReduction destroying";
     delete binningController;
     delete ui;
+    ZTRACE() << "-----WidgetSettingsBinningAndReduction destroyed";
 }
 
 void WidgetSettingsBinningAndReduction::lockVerticalBinning(bool enable)

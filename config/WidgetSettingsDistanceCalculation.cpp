@@ -49,9 +49,13 @@ void WidgetSettingsDistanceCalculation::applyChip()
     const bool pseudoNoise = !smallSensor && ui->cbSelectMode->currentIndex() > 0;
     ui->lModulation->setVisible(!smallSensor);
     ui->cbSelectMode->setVisible(!smallSensor);
+    // The small sensors have no pseudo-noise mode; the others show the rows, usable only in
+    // that mode, until a mode is chosen.
     for (QWidget* widget : {static_cast<QWidget*>(ui->lLFSR), static_cast<QWidget*>(ui->cbLFSR),
                             static_cast<QWidget*>(ui->lPolynomial), static_cast<QWidget*>(ui->cbPolynomial)})
-        widget->setVisible(pseudoNoise);
+        widget->setVisible(!smallSensor);
+    ui->cbLFSR->setEnabled(pseudoNoise);
+    ui->cbPolynomial->setEnabled(pseudoNoise);
 }
 
 WidgetSettingsDistanceCalculation::~WidgetSettingsDistanceCalculation()
@@ -63,9 +67,15 @@ WidgetSettingsDistanceCalculation::~WidgetSettingsDistanceCalculation()
 void WidgetSettingsDistanceCalculation::showModulationMode(int index)
 {
     QComboBox* modes = ui->cbSelectMode;
+    if (index < 0) {
+        // "No mode" (the first of a load's two announcements): the selector shows none and
+        // sends nothing, so that the file's mode that follows always reaches the camera.
+        modes->setCurrentIndex(-1);
+        return;
+    }
     if (index == pseudoNoiseMode && modes->count() == pseudoNoiseMode)
         modes->addItem(QStringLiteral("PN"));
-    if (index < 0 || index >= modes->count()) {
+    if (index >= modes->count()) {
         ZTRACE() << "modulation mode not offered:" << index;
         return;
     }

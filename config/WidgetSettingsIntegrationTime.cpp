@@ -47,6 +47,7 @@ WidgetSettingsIntegrationTime::~WidgetSettingsIntegrationTime()
 {
     ZTRACE() << "-----WidgetSettingsIntegrationTime destroying";
     delete ui;
+    ZTRACE() << "-----WidgetSettingsIntegrationTime destroyed";
 }
 
 void WidgetSettingsIntegrationTime::showTofTime(bool tof)

@@ -30,6 +30,7 @@ WidgetSettingsModulation::~WidgetSettingsModulation()
 {
     ZTRACE() << "-----WidgetSettingsModulation destroying";
     delete ui;
+    ZTRACE() << "-----WidgetSettingsModulation destroyed";
 }
 
 void WidgetSettingsModulation::fillFrequencies()

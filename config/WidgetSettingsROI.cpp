@@ -40,6 +40,7 @@ WidgetSettingsROI::~WidgetSettingsROI()
 {
     ZTRACE() << "-----WidgetSettingsROI destroying";
     delete ui;
+    ZTRACE() << "-----WidgetSettingsROI destroyed";
 }
 
 void WidgetSettingsROI::setEmulationLabel(bool flim)

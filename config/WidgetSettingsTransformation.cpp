@@ -20,6 +20,7 @@ WidgetSettingsTransformation::~WidgetSettingsTransformation()
 {
     ZTRACE() << "-----WidgetSettingsTransformation destroying";
     delete ui;
+    ZTRACE() << "-----WidgetSettingsTransformation destroyed";
 }
 
 void WidgetSettingsTransformation::on_cbFlipHorizontal_toggled(bool checked)

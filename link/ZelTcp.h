@@ -44,6 +44,9 @@ public:
     // loop keeps the time-out as its pace while the camera is away.
     bool startCommand(int timeout, bool failOnRefusal = false);
 
+    // True while an event-driven exchange is in flight (connecting or reading).
+    bool busy() const { return socket.state() != QAbstractSocket::UnconnectedState; }
+
     QByteArray& response() { return reply; }
     // The first two reply bytes, little-endian signed; 0 when fewer than two arrived.
     qint16 responseInt16() const;

@@ -23,8 +23,8 @@ InfoFLIM::InfoFLIM(QWidget* parent) : QWidget(parent), ui(new Ui::InfoFLIM)
 InfoFLIM::~InfoFLIM()
 {
     ZTRACE() << "-----infoFLIM destroying";
-    ZTRACE() << "-----infoFLIM destroyed";
     delete ui;
+    ZTRACE() << "-----infoFLIM destroyed";
 }
 
 void InfoFLIM::setPixel(int x, int y)

@@ -19,6 +19,16 @@
 
 namespace {
 constexpr int flimModeIndex = 10;
+
+// Y1 and Y2 are 16-bit positions shown in their boxes; distances at the low modulation
+// frequencies reach far beyond them (60-240 m in mm) and stay at the nearest end of the box
+// instead of wrapping to negative values.
+int16_t lineValue(double value, const QSpinBox* box)
+{
+    const double low = qMax(-32768.0, double(box->minimum()));
+    const double high = qMin(32767.0, double(box->maximum()));
+    return int16_t(qBound(low, value, high));
+}
 const QColor averageColour(255, 0, 255);
 const QColor flimAverageColour(100, 50, 255);
 
@@ -401,7 +411,7 @@ void InfoPixelScope::on_sbYAxisMax_valueChanged(int yMax)
 
 void InfoPixelScope::onHLine1Selected(const QPointF& point)
 {
-    hLine1 = int16_t(point.y());
+    hLine1 = lineValue(point.y(), ui->sbHLine1);
     ui->sbHLine1->setValue(hLine1);
     ui->cbTrackMinMax->setChecked(false);
     updateLines();
@@ -410,7 +420,7 @@ void InfoPixelScope::onHLine1Selected(const QPointF& point)
 
 void InfoPixelScope::onHLine2Selected(const QPointF& point)
 {
-    hLine2 = int16_t(point.y());
+    hLine2 = lineValue(point.y(), ui->sbHLine2);
     ui->sbHLine2->setValue(hLine2);
     ui->cbTrackMinMax->setChecked(false);
     updateLines();
@@ -419,14 +429,14 @@ void InfoPixelScope::onHLine2Selected(const QPointF& point)
 
 void InfoPixelScope::on_sbHLine1_valueChanged(int hLine1Y)
 {
-    hLine1 = int16_t(hLine1Y);
+    hLine1 = lineValue(hLine1Y, ui->sbHLine1);
     ui->sbHLineDiff->setValue(ui->sbHLine2->value() - ui->sbHLine1->value());
     updateLines();
 }
 
 void InfoPixelScope::on_sbHLine2_valueChanged(int hLine2Y)
 {
-    hLine2 = int16_t(hLine2Y);
+    hLine2 = lineValue(hLine2Y, ui->sbHLine2);
     ui->sbHLineDiff->setValue(ui->sbHLine2->value() - ui->sbHLine1->value());
     updateLines();
 }
@@ -722,8 +732,8 @@ void InfoPixelScope::trackMinMax()
 {
     if (!ui->cbTrackMinMax->isChecked())
         return;
-    hLine1 = int16_t(ui->sbMin->value());
-    hLine2 = int16_t(ui->sbMax->value());
+    hLine1 = lineValue(ui->sbMin->value(), ui->sbHLine1);
+    hLine2 = lineValue(ui->sbMax->value(), ui->sbHLine2);
     ui->sbHLine1->setValue(hLine1);
     ui->sbHLine2->setValue(hLine2);
     // The boxes' slots redraw the lines only on a change; a line at an unchanged value

@@ -2,9 +2,10 @@
 
 #include "acquisition/Controller.h"
 #include "app/Trace.h"
+#include "settings/Settings.h"
 
 ControllerLog::ControllerLog(Settings* settings, ZelTcp* tcp, QObject* parent)
-    : QObject(parent), controller(new Controller(settings, tcp, this))
+    : QObject(parent), settings(settings), controller(new Controller(settings, tcp, this))
 {
 }
 
@@ -28,4 +29,12 @@ void ControllerLog::logging()
 void ControllerLog::finish()
 {
     controller->resume();
+}
+
+void ControllerLog::finishStopped()
+{
+    // Paused video is still running for every later resume: it is stopped as "Stop" stops it.
+    if (settings->running())
+        settings->requestStop();
+    controller->endPaused();
 }

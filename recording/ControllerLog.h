@@ -22,6 +22,9 @@ public:
     void start();
     // Re-reads the offset when asked to, restarts video when it was running, unlocks the panels.
     void finish();
+    // A failed run: video stays stopped, so that the failure is seen on the last picture;
+    // the panels are unlocked.
+    void finishStopped();
 
 signals:
     void loggingReady();
@@ -30,5 +33,6 @@ public slots:
     void logging();
 
 private:
+    Settings* settings;
     Controller* controller;
 };

@@ -379,8 +379,11 @@ void WidgetLog::endRun(bool ok, const QString& reason)
         return;
     running = false;
     disconnectSlots();
-    // A failed run gives the camera back like a finished one.
-    log->finish();
+    // A failed run ends with video stopped, so that the failure is seen.
+    if (ok)
+        log->finish();
+    else
+        log->finishStopped();
     ZTRACE() << "logging run ended" << (ok ? QStringLiteral("complete") : reason);
     emit runFinished(ok, reason);
     if (!ok && !unattended) {

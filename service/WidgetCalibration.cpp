@@ -43,6 +43,9 @@ WidgetCalibration::WidgetCalibration(ApplicationContext* context, QWidget* paren
         hidden->setEnabled(false);
     }
     connect(settings->calibration(), &SettingsCalibration::updateFOV, this, &WidgetCalibration::fovChanged);
+    // Offline the page still offers the standard frequencies; an identification that follows
+    // replaces them with the camera's list.
+    fillDefaultFrequencies();
     stopOffer.setSingleShot(true);
     stopOffer.setInterval(stopOfferMs);
     connect(&stopOffer, &QTimer::timeout, this, &WidgetCalibration::offerToStopWaiting);
@@ -60,15 +63,6 @@ void WidgetCalibration::updateCalibrationList()
 {
 }
 
-void WidgetCalibration::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!frequenciesChecked) {
-        frequenciesChecked = true;
-        fillDefaultFrequencies();
-    }
-}
-
 void WidgetCalibration::fillDefaultFrequencies()
 {
     ZTRACE() << "Getting modulation frequencies...";
@@ -76,7 +70,7 @@ void WidgetCalibration::fillDefaultFrequencies()
     if (modulation->frequencyCount() != 0)
         return;
     for (const auto& frequency : defaultFrequencies)
-        modulation->addFrequency(QLatin1String(frequency.label), frequency.hz);
+        modulation->addStandInFrequency(QLatin1String(frequency.label), frequency.hz);
 }
 
 bool WidgetCalibration::confirm(const QString& title, const QString& question)

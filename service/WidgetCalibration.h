@@ -45,12 +45,9 @@ public slots:
     // The camera reports no stored calibrations yet: nothing to refresh.
     void updateCalibrationList();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    // When the start-up could not ask the camera (offline start), the page offers the six
-    // usual frequencies once it is opened; before that an offline start changes nothing.
+    // While no identification has filled the list (an offline start), the six usual
+    // frequencies.
     void fillDefaultFrequencies();
     // Asks in the program's yes/no dialog; true when confirmed.
     bool confirm(const QString& title, const QString& question);
@@ -69,5 +66,4 @@ private:
     DialogProgress* progress;
     QTimer stopOffer;
     bool stoppedWaiting = false;
-    bool frequenciesChecked = false;
 };

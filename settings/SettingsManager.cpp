@@ -561,15 +561,21 @@ void SettingsManager::applyNumber(const SettingsXml::Element& element, double nu
 
     if (is(element, ModulationFrequencyIndex)) {
         SettingsModulation* modulation = s->modulation();
-        modulation->setFrequencyIndex(1);
-        if (n >= 0 && n < modulation->frequencyCount()) {
-            modulation->setFrequencyIndex(n);
-        } else {
+        int index = n;
+        if (n < 0 || n >= modulation->frequencyCount()) {
             ZTRACE() << "couldn't set default modulation idx";
-            modulation->setFrequencyIndex(0);
+            index = 0;
         }
+        // The selector sends a frequency only when its index changes: the first announcement
+        // must differ from the file's index, whatever the selector showed before (the hub
+        // starts at index 1), or the camera keeps the frequency it runs.
+        modulation->setFrequencyIndex(index == 1 ? 0 : 1);
+        modulation->setFrequencyIndex(index);
     } else if (is(element, Modulation)) {
-        applyTwice(n, [dc](int v) { dc->setModulationIndex(v); });
+        // No mode first: announcing the other mode would make the camera switch to it and
+        // the panel offer it. The selector shows no item for -1 and sends nothing.
+        dc->setModulationIndex(-1);
+        dc->setModulationIndex(inRange({0, B::number.max}));
     } else if (is(element, ViewMode)) {
         const B::Range range = dc->hdr() ? B::viewModeWithHdr : B::viewMode;
         int mode = inRange(range);

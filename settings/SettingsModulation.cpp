@@ -20,6 +20,13 @@ void SettingsModulation::setFrequencyIndex(int index)
 
 void SettingsModulation::addFrequency(const QString& label, int hz, int serverIndex)
 {
+    if (m_standIn) {
+        m_standIn = false;
+        m_labels.clear();
+        m_frequenciesHz.clear();
+        m_serverIndices.clear();
+        m_calibrationTypes.clear();
+    }
     m_serverIndices.append(serverIndex < 0 ? m_labels.size() : serverIndex);
     m_labels.append(label);
     m_frequenciesHz.append(hz);
@@ -30,6 +37,14 @@ int SettingsModulation::serverIndex(int index) const
     if (index < 0 || index >= m_serverIndices.size())
         return index;
     return m_serverIndices.at(index);
+}
+
+void SettingsModulation::addStandInFrequency(const QString& label, int hz)
+{
+    m_serverIndices.append(m_labels.size());
+    m_labels.append(label);
+    m_frequenciesHz.append(hz);
+    m_standIn = true;
 }
 
 void SettingsModulation::addCalibrationType(int type)

@@ -29,6 +29,9 @@ public:
     // same position as here (the fallback list).
     void addFrequency(const QString& label, int hz, int serverIndex = -1);
     void addCalibrationType(int type);
+    // A frequency of the standard list that stands in until the camera's own list is known
+    // (an offline start): the first addFrequency() replaces the whole stand-in list.
+    void addStandInFrequency(const QString& label, int hz);
 
     int frequencyCount() const { return m_labels.size(); }
     QStringList labels() const { return m_labels; }
@@ -55,4 +58,5 @@ private:
     QVector<int> m_frequenciesHz;
     QVector<int> m_serverIndices;
     QVector<int> m_calibrationTypes;
+    bool m_standIn = false;
 };

@@ -122,15 +122,23 @@ void ImageViewBase::enableRegionSelection()
     connect(settings->roi(), &SettingsROI::emulationDisabled, this, &ImageViewBase::enableSelect);
 }
 
+void ImageViewBase::keepFromPixelFollowing(ZelLabel* label)
+{
+    for (Picture& shown : pictures) {
+        if (shown.label == label)
+            shown.followsPixel = false;
+    }
+}
+
 void ImageViewBase::connectPixelFollowing(bool follow)
 {
     for (const Picture& shown : pictures) {
-        if (follow) {
+        if (follow && shown.followsPixel) {
             connect(shown.label, &ZelLabel::mouseHover, this, &ImageViewBase::mouseHover,
                     Qt::UniqueConnection);
             connect(shown.label, &ZelLabel::selectMarker, this, &ImageViewBase::selectMarker,
                     Qt::UniqueConnection);
-        } else {
+        } else if (!follow) {
             disconnect(shown.label, &ZelLabel::mouseHover, this, &ImageViewBase::mouseHover);
             disconnect(shown.label, &ZelLabel::selectMarker, this, &ImageViewBase::selectMarker);
         }

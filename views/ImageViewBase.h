@@ -138,6 +138,8 @@ protected:
     void followPixelAlways();
     // Shift-dragging on the first picture selects a new ROI, unless emulation forbids it.
     void enableRegionSelection();
+    // The picture on `label` neither moves the hovered pixel nor sets the marker.
+    void keepFromPixelFollowing(ZelLabel* label);
     // Deletes the pixel window and the pixel scope (the destructors' tear-down).
     void deleteWindows();
 
@@ -207,6 +209,7 @@ private:
         std::array<QLabel*, 4> corners{};
         bool fitWidth = false;
         PictureCell* cell = nullptr;
+        bool followsPixel = true;
         QImage displayed;
     };
 

@@ -41,8 +41,10 @@ WidgetDCSGrayscale::WidgetDCSGrayscale(ApplicationContext* context, QWidget* par
     addPicture(ui->lImageDCS1, ui->lYDCS1Top, ui->lYDCS1Bottom, ui->lXDCS1Left, ui->lXDCS1Right);
     addPicture(ui->lImageDCS2, ui->lYDCS2Top, ui->lYDCS2Bottom, ui->lXDCS2Left, ui->lXDCS2Right);
     addPicture(ui->lImageDCS3, ui->lYDCS3Top, ui->lYDCS3Bottom, ui->lXDCS3Left, ui->lXDCS3Right);
-    // The grayscale picture's corner numbers are fixed form texts.
+    // The grayscale picture's corner numbers are fixed form texts; the pixel window shows the
+    // samples only, so the grayscale picture does not move its pixel or marker.
     addPicture(ui->lImageGrayscale, nullptr, nullptr, nullptr, nullptr);
+    keepFromPixelFollowing(ui->lImageGrayscale);
     setPixelWindow(infoDCS);
     enableSelect(false);
 
@@ -63,6 +65,14 @@ WidgetDCSGrayscale::~WidgetDCSGrayscale()
     delete rawRecorder;
     delete ui;
     ZTRACE() << "----------WidgetDCSGrayscale destroyed";
+}
+
+void WidgetDCSGrayscale::selectMarker(bool state)
+{
+    markerSet = state;
+    // A request during video would be a second exchange in flight.
+    if (!settings->videoActive())
+        startView();
 }
 
 void WidgetDCSGrayscale::connectDecoder()

@@ -42,6 +42,9 @@ public:
     int sampleCount() const;
 
 public slots:
+    // Set or released, the marker is shown on a fresh frame while video is stopped; during
+    // video the next frame shows it.
+    void selectMarker(bool state) override;
     void on_tbBrowse_clicked();
     void on_cbLog_toggled(bool checked);
     void on_leFileName_textChanged(const QString& arg1);

@@ -147,7 +147,8 @@ void TestCalculationPanels::modulationModeFromFile_data()
 
     QTest::addRow("pseudo-noise mode is offered and sent") << 1 << QStringList{"selectMode 1"} << 1;
     QTest::addRow("unknown mode sends nothing") << 5 << QStringList{} << 0;
-    QTest::addRow("negative mode sends nothing") << -1 << QStringList{} << 0;
+    // A load's "no mode" before the file's: the selector shows none and sends nothing.
+    QTest::addRow("no mode sends nothing") << -1 << QStringList{} << -1;
 }
 
 void TestCalculationPanels::modulationModeFromFile()

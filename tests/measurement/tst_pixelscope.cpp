@@ -210,6 +210,16 @@ void TestPixelScope::trackingAndPickers()
     scope.onZoomed(QRectF(0, 10.6, 5, 100));
     QCOMPARE(box(scope, "sbYAxisMin")->value(), 10);
     QCOMPARE(box(scope, "sbYAxisMax")->value(), 110);
+    // Distances beyond the 16-bit line positions (ranges of 60-240 m in mm) keep the lines at
+    // the top of their boxes instead of wrapping them to negative values.
+    check(scope, "cbTrackMinMax")->setChecked(true);
+    scope.setMinimum(40000);
+    scope.setMaximum(65000);
+    scope.setData(QVector<int>(10, 50000));
+    QCOMPARE(scope.horizontalLine1(), box(scope, "sbHLine1")->maximum());
+    QCOMPARE(scope.horizontalLine2(), box(scope, "sbHLine2")->maximum());
+    scope.onHLine1Selected(QPointF(1.0, 90000.0));
+    QCOMPARE(scope.horizontalLine1(), box(scope, "sbHLine1")->maximum());
     scope.setShown(false);
 }
 

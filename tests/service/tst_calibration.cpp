@@ -1,4 +1,5 @@
 #include "app/ApplicationContext.h"
+#include "app/StartupManager.h"
 #include "service/WidgetCalibration.h"
 #include "support/CameraScript.h"
 #include "support/ScriptedServer.h"
@@ -107,13 +108,27 @@ void TestCalibration::form()
 void TestCalibration::defaultFrequencies()
 {
     {
+        // Filled at construction, before the page is ever shown.
         Page offline(ScriptedServer::unusedPort());
         SettingsModulation* modulation = offline.settings()->modulation();
-        QCOMPARE(modulation->frequencyCount(), 0);
-        offline.page->show();
         QCOMPARE(modulation->frequencyCount(), 6);
         QCOMPARE(modulation->frequencyHz(0), 20000000);
         QCOMPARE(modulation->frequencyHz(5), 625000);
+        offline.page->show();
+        QCOMPARE(modulation->frequencyCount(), 6);
+    }
+    {
+        // The command-line start makes the page before it identifies the camera: the camera's
+        // list replaces the standard one instead of following it.
+        Page first(ScriptedServer::unusedPort());
+        CameraScript camera;
+        camera.frequenciesKHz = {30000, 15000, 7500, 3750, 1875};
+        camera.calibrationTypes = {1, 1, 1, 0, 0};
+        ScriptedServer server(camera.steps());
+        first.settings()->socket()->setPort(server.port());
+        QCOMPARE(StartupManager(first.settings(), first.context.tcp()).connectToCamera(), StartupManager::Success);
+        QCOMPARE(first.settings()->modulation()->frequencyCount(), 5);
+        QCOMPARE(first.settings()->modulation()->frequencyHz(0), 30000000);
     }
     ApplicationContext context;
     context.settings()->modulation()->addFrequency(QStringLiteral("10 MHz"), 10000000);

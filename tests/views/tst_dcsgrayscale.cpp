@@ -31,6 +31,7 @@ private slots:
     void samplingCases();
     void recordsEveryFrameWhileVideoRuns();
     void failedRecordingStaysReported();
+    void markerFollowsTheSamplesOnly();
     void recordingNames_data();
     void recordingNames();
 };
@@ -117,6 +118,35 @@ void TestDCSGrayscale::samplingCases()
             for (int x = roi->x1(); x <= roi->x2(); ++x)
                 differing += view.correlationSamples()->partValue(part, x, y) != truthAt(truth, part, x, y);
     QCOMPARE(differing, 0);
+}
+
+void TestDCSGrayscale::markerFollowsTheSamplesOnly()
+{
+    SimulatorProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+    ApplicationContext context;
+    setUp(context, sim, QStringLiteral("zc320"));
+    WidgetDCSGrayscale view(&context);
+    view.resize(600, 800);
+    QSignalSpy updated(&view, &WidgetDCSGrayscale::pictureUpdated);
+    view.startView();
+    QVERIFY(updated.wait(10000));
+    view.setPixelInfoVisible(true);
+
+    // The grayscale picture is not wired to the pixel window: a click there sets no marker.
+    emit view.imageLabel(WidgetDCSGrayscale::kGrayscalePicture)->selectMarker(true);
+    QVERIFY(!view.isMarkerSet());
+    // On a sample picture, setting and releasing the marker each fetch a fresh frame while
+    // video is stopped, so that the cross appears and disappears at once.
+    emit view.imageLabel(1)->selectMarker(true);
+    QVERIFY(view.isMarkerSet());
+    QVERIFY(updated.wait(10000));
+    const int frames = updated.count();
+    emit view.imageLabel(1)->selectMarker(false);
+    QVERIFY(!view.isMarkerSet());
+    QVERIFY(updated.wait(10000));
+    QCOMPARE(updated.count(), frames + 1);
+    view.setPixelInfoVisible(false);
 }
 
 void TestDCSGrayscale::recordsEveryFrameWhileVideoRuns()

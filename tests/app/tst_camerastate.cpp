@@ -1,0 +1,320 @@
+#include "app/ApplicationContext.h"
+#include "app/StartupManager.h"
+#include "app/WidgetView.h"
+#include "app/WindowMain.h"
+#include "recording/WidgetLog.h"
+#include "settings/Settings.h"
+#include "settings/SettingsManager.h"
+#include "support/ScriptedServer.h"
+#include "support/SimulatorProcess.h"
+#include "support/TestMain.h"
+#include "widgets/WidgetConnectionState.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// The last-configuration files go to a temporary directory of the test's own.
+struct TempDirectory
+{
+    TempDirectory() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir.path().toLocal8Bit()); }
+    ~TempDirectory() { qputenv("TMPDIR", saved); }
+    QTemporaryDir dir;
+    QByteArray saved;
+};
+
+int simValue(const SimulatorProcess& sim, const QByteArray& key)
+{
+    for (const QByteArray& line : sim.exchange("sim.state").split('\n')) {
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1).toInt();
+    }
+    return -999;
+}
+
+// The program as main() starts it: the main window first, then the start-up conversation
+// with the camera, then the configuration.
+struct Program
+{
+    explicit Program(quint16 port)
+    {
+        context.settings()->socket()->setIp(QStringLiteral("127.0.0.1"));
+        context.settings()->socket()->setPort(port);
+        window = std::make_unique<WindowMain>(&context, &startup);
+        window->setOfferPreConfiguration(false);
+    }
+    bool start(bool loadDefault)
+    {
+        if (startup.connectToCamera() != StartupManager::Success)
+            return false;
+        window->initialize(loadDefault);
+        return true;
+    }
+    Settings* settings() { return context.settings(); }
+    template <typename T>
+    T* child(const char* name)
+    {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    WidgetView* view() { return child<WidgetView>("view"); }
+
+    ApplicationContext context;
+    StartupManager startup{&context};
+    std::unique_ptr<WindowMain> window;
+};
+
+// A logging run as the headless capture sets it up: path, name and number in the hub.
+void startRun(Settings* settings, const QString& path, int pictures)
+{
+    settings->setLogPath(path);
+    settings->setLogFilename(QStringLiteral("run"));
+    settings->setLogNumberOfPictures(pictures);
+    settings->setLogUnlimited(false);
+    settings->announceUpdateLog();
+}
+
+// What the camera holds must be what the panels show.
+void compareCameraWithPanels(Program& program, const SimulatorProcess& sim)
+{
+    Settings* s = program.settings();
+    const SettingsModulation* modulation = s->modulation();
+    QCOMPARE(simValue(sim, "frequencyIndex"), modulation->serverIndex(modulation->frequencyIndex()));
+    if (!s->flim()->flimChip())
+        QCOMPARE(program.child<QComboBox>("cbModeFrequency")->currentIndex(), modulation->frequencyIndex());
+
+    const Settings3D* s3d = s->settings3D();
+    QCOMPARE(program.child<QCheckBox>("cbHysteresis")->isChecked(), s3d->hysteresisEnabled());
+    const int hysteresis = s3d->hysteresisEnabled() ? qMin(s3d->hysteresis(), s3d->minAmplitude()) : 0;
+    QCOMPARE(simValue(sim, "hysteresis"), hysteresis);
+
+    const int mode = s->distanceCalculation()->modulationIndex();
+    QCOMPARE(simValue(sim, "modulationMode"), mode);
+    auto* modes = program.child<QComboBox>("cbSelectMode");
+    QCOMPARE(modes->currentIndex(), mode);
+    // The selector lists "Sinusoidal" only, unless a file asked for the pseudo-noise mode.
+    QCOMPARE(modes->count(), mode == 0 ? 1 : 2);
+}
+} // namespace
+
+// The camera's state after a load and on closing, and what a logging run records, against
+// the simulator.
+class TestCameraState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadReachesTheCamera_data();
+    void loadReachesTheCamera();
+    void hysteresisStaysOffWhileUnticked();
+    void loggingRunWithTemperaturePoll();
+    void failedLoggingRunLeavesVideoStopped();
+    void closingStopsVideoOnce_data();
+    void closingStopsVideoOnce();
+    void failedCaptureNamesTheFile();
+};
+
+void TestCameraState::loadReachesTheCamera_data()
+{
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<QString>("extraFile");
+    QTest::addColumn<int>("lastFrequencyIndex");
+    QTest::addColumn<int>("cameraFrequencyIndex");
+
+    QTest::addRow("zc320 default") << "zc320" << QString() << -1 << -1;
+    QTest::addRow("zc320 default2") << "zc320"
+                                    << ":/config/zc320_settings_default2.xml" << -1 << -1;
+    QTest::addRow("zc310 default") << "zc310" << QString() << -1 << -1;
+    QTest::addRow("zc310 default2") << "zc310"
+                                    << ":/config/zc310_settings_default2.xml" << -1 << -1;
+    QTest::addRow("zc210 default") << "zc210" << QString() << -1 << -1;
+    // A last configuration at the hub's own start index, against a camera at another one.
+    QTest::addRow("zc320 last at index 1, camera at 0") << "zc320" << QString() << 1 << 0;
+    QTest::addRow("zc320 last at index 0, camera at 0") << "zc320" << QString() << 0 << 0;
+    QTest::addRow("zc310 last at index 2, camera at 1") << "zc310" << QString() << 2 << 1;
+}
+
+void TestCameraState::loadReachesTheCamera()
+{
+    QFETCH(QString, chip);
+    QFETCH(QString, extraFile);
+    QFETCH(int, lastFrequencyIndex);
+    QFETCH(int, cameraFrequencyIndex);
+    TempDirectory temp;
+    SimulatorProcess sim({QStringLiteral("--chip"), chip});
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+    if (cameraFrequencyIndex >= 0)
+        sim.exchange("setModulationFrequency " + QByteArray::number(cameraFrequencyIndex));
+
+    const bool last = lastFrequencyIndex >= 0;
+    if (last) {
+        // The last configuration: the chip's default with hysteresis on and the frequency.
+        Program writer(sim.port());
+        QVERIFY(writer.start(true));
+        writer.settings()->modulation()->setFrequencyIndex(lastFrequencyIndex);
+        writer.settings()->settings3D()->setHysteresisEnabled(true);
+        writer.settings()->settings3D()->setHysteresis(30);
+        writer.window->saveConfiguration();
+        if (cameraFrequencyIndex >= 0)
+            sim.exchange("setModulationFrequency " + QByteArray::number(cameraFrequencyIndex));
+        sim.exchange("setHysteresis 0");
+    }
+
+    Program program(sim.port());
+    QVERIFY(program.start(!last));
+    if (!extraFile.isEmpty())
+        QVERIFY(SettingsManager(program.settings()).loadConfig(extraFile));
+    if (last) {
+        QCOMPARE(program.settings()->modulation()->frequencyIndex(), lastFrequencyIndex);
+        QVERIFY(program.settings()->settings3D()->hysteresisEnabled());
+    }
+    compareCameraWithPanels(program, sim);
+}
+
+void TestCameraState::hysteresisStaysOffWhileUnticked()
+{
+    TempDirectory temp;
+    SimulatorProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+    Program program(sim.port());
+    QVERIFY(program.start(true));
+    Settings3D* s3d = program.settings()->settings3D();
+    // The default's hysteresis is off with the value 20: the camera holds 0, the hub keeps 20.
+    QVERIFY(!s3d->hysteresisEnabled());
+    QCOMPARE(s3d->hysteresis(), 20);
+    QCOMPARE(simValue(sim, "hysteresis"), 0);
+
+    // A lower amplitude minimum clamps the unticked field and sends nothing.
+    auto* amplitude = program.child<QSpinBox>("sbAmplitudeMin");
+    amplitude->setValue(12);
+    QCOMPARE(simValue(sim, "minAmplitude"), 12);
+    QCOMPARE(program.child<QSpinBox>("sbHysteresis")->value(), 12);
+    QCOMPARE(simValue(sim, "hysteresis"), 0);
+
+    // Ticked, the camera takes the kept value within the amplitude minimum ...
+    auto* box = program.child<QCheckBox>("cbHysteresis");
+    box->setChecked(true);
+    QCOMPARE(simValue(sim, "hysteresis"), 12);
+    amplitude->setValue(40);
+    program.child<QSpinBox>("sbHysteresis")->setValue(25);
+    QCOMPARE(simValue(sim, "hysteresis"), 25);
+    // ... and unticked again it holds 0.
+    box->setChecked(false);
+    QCOMPARE(simValue(sim, "hysteresis"), 0);
+    compareCameraWithPanels(program, sim);
+}
+
+void TestCameraState::loggingRunWithTemperaturePoll()
+{
+    TempDirectory temp;
+    SimulatorProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+    Program program(sim.port());
+    QVERIFY(program.start(true));
+    program.view()->selectViewMode(1);
+    program.child<QCheckBox>("cbTemperatures")->setChecked(true);
+    QVERIFY(program.settings()->temperaturePolling());
+    QSignalSpy temperatures(program.settings(), &Settings::temperaturesChanged);
+
+    QTemporaryDir dir;
+    auto* log = program.child<WidgetLog>("log");
+    log->setUnattended(true);
+    startRun(program.settings(), dir.path(), 5);
+    QSignalSpy finished(log, &WidgetLog::runFinished);
+    log->startLogging();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+    QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(finished.at(0).at(1).toString()));
+    QCOMPARE(log->picturesWritten(), 5);
+    for (int i = 1; i <= 5; ++i)
+        QVERIFY(QFile::exists(dir.filePath(log->runBaseName() + QStringLiteral("_00%1.png").arg(i))));
+    // The poll went on after every picture, each on its own exchange.
+    QTRY_VERIFY_WITH_TIMEOUT(temperatures.count() >= 5, 10000);
+    QCOMPARE(program.window->connectionState()->incompleteFrames(), 0);
+}
+
+void TestCameraState::failedLoggingRunLeavesVideoStopped()
+{
+    TempDirectory temp;
+    SimulatorProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+    Program program(sim.port());
+    QVERIFY(program.start(true));
+    program.view()->selectViewMode(1);
+    int pictures = 0;
+    connect(program.view(), &WidgetView::pictureShown, this, [&] { ++pictures; });
+    program.view()->on_pbGetVideo_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(pictures > 1, 30000);
+
+    // A directory that does not exist: the run fails on its first file.
+    QTemporaryDir dir;
+    auto* log = program.child<WidgetLog>("log");
+    log->setUnattended(true);
+    startRun(program.settings(), dir.filePath(QStringLiteral("gone")), 1);
+    QSignalSpy finished(log, &WidgetLog::runFinished);
+    log->startLogging();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QVERIFY(!program.settings()->running());
+    QVERIFY(!program.settings()->videoActive());
+    QCOMPARE(program.child<QAbstractButton>("pbGetVideo")->text(), QStringLiteral("Start"));
+    const int shown = pictures;
+    QTest::qWait(500);
+    QCOMPARE(pictures, shown);
+    QCOMPARE(simValue(sim, "video"), 0);
+}
+
+void TestCameraState::closingStopsVideoOnce_data()
+{
+    QTest::addColumn<bool>("streaming");
+    QTest::addRow("stopped") << false;
+    QTest::addRow("live video") << true;
+}
+
+void TestCameraState::closingStopsVideoOnce()
+{
+    QFETCH(bool, streaming);
+    TempDirectory temp;
+    ScriptedServer server({ScriptedServer::Step::answer(QByteArray(2, '\0'))});
+    Program program(server.port());
+    program.settings()->setChipType(2);
+    program.settings()->setPartVersion(7);
+    if (streaming)
+        program.settings()->startAcquisition();
+    QVERIFY(program.window->close());
+    QCOMPARE(server.commands().count(QStringLiteral("stopVideo")), 1);
+}
+
+void TestCameraState::failedCaptureNamesTheFile()
+{
+    SimulatorProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+    QTemporaryDir home;
+    const QString missing = home.filePath(QStringLiteral("gone"));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("TMPDIR"), home.path());
+    environment.insert(QStringLiteral("KESTRANE_NONINTERACTIVE"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KESTRANE_CLIENT_PATH),
+                  {QStringLiteral("--ip"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                   QString::number(sim.port()), QStringLiteral("--load-default"),
+                   QStringLiteral("--view-mode"), QStringLiteral("1"), QStringLiteral("--capture"),
+                   QStringLiteral("1"), QStringLiteral("--log-path"), missing, QStringLiteral("--log-name"),
+                   QStringLiteral("run")});
+    QVERIFY(program.waitForFinished(180000));
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(
+        errors.contains(QStringLiteral("kestrane: Logging failed: ") + missing + QStringLiteral("/run_")),
+        qPrintable(errors));
+}
+
+KESTRANE_TEST_MAIN(TestCameraState)
+#include "tst_camerastate.moc"
