@@ -129,6 +129,9 @@ WindowMain::WindowMain(ApplicationContext* context, StartupManager* startupManag
         lCommandFailed->hide();
     });
     connect(settings, &Settings::commandFailed, this, &WindowMain::showCommandFailed);
+    connect(settings, &Settings::notRead, this, [this](const QString& what) {
+        m_connectionState->settingNotSent(QStringLiteral("not read from the camera: ") + what);
+    });
 }
 
 void WindowMain::showCommandFailed(const QString& command)

@@ -46,8 +46,8 @@ void BM_SoakLiveVideo(benchmark::State& state)
         settings->socket()->setIp(QStringLiteral("127.0.0.1"));
         settings->socket()->setPort(gSimulator->port());
         settings->setChipType(2);
-        SettingsManager(settings).loadConfig(QStringLiteral(":/config/zc320_settings_default.xml"));
         WidgetView view(&context);
+        SettingsManager(settings).loadConfig(QStringLiteral(":/config/zc320_settings_default.xml"));
         view.selectViewMode(1);
 
         long frames = 0;
@@ -96,7 +96,7 @@ long viewModeFrames()
 // Live video in one view mode: a warm-up of 500 frames (buffers, caches and the drawing
 // library's first allocations), then a few thousand frames, after which the resident memory
 // must be where the warm-up left it. Every view mode, so that no view can leak unnoticed (the
-// point cloud once grew by 150 KB a frame).
+// point cloud once grew by 150 KB a frame: with that plot, 300 frames here grew by 48 MB).
 void BM_SoakViewMode(benchmark::State& state)
 {
     if (!gSimulator || !gSimulator->isRunning()) {
@@ -112,8 +112,10 @@ void BM_SoakViewMode(benchmark::State& state)
         settings->socket()->setIp(QStringLiteral("127.0.0.1"));
         settings->socket()->setPort(gSimulator->port());
         settings->setChipType(2);
-        SettingsManager(settings).loadConfig(QStringLiteral(":/config/zc320_settings_default.xml"));
+        // The panels first, then the configuration, as the main window loads it: the view
+        // takes its styles (the point cloud's filled surface) from the load's announcements.
         WidgetView view(&context);
+        SettingsManager(settings).loadConfig(QStringLiteral(":/config/zc320_settings_default.xml"));
         // The TOF HDR view is offered once HDR is on.
         if (mode == 9)
             settings->distanceCalculation()->setHdr(true);

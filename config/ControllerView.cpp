@@ -166,11 +166,11 @@ void ControllerView::queryGrayscaleCorrection()
     begin(&ControllerView::availableGrayscaleCorrection);
 }
 
-bool ControllerView::readAvailability(const QString& command)
+bool ControllerView::readAvailability(const QString& command, const QString& what)
 {
     // A lost exchange would offer no correction for the whole run: it is asked again, as the
     // start-up asks its exchanges again. An empty reply that the camera repeats is its answer
-    // (nothing available); a camera that never answered is announced.
+    // (nothing available); a camera that never answered is announced as a value not read.
     bool answered = false;
     for (int attempt = 0; attempt < kAvailabilityAttempts; ++attempt) {
         tcp->setCommand(command);
@@ -181,15 +181,15 @@ bool ControllerView::readAvailability(const QString& command)
             return Replies::flag(tcp->response());
     }
     if (!answered)
-        settings->announceCommandFailed(command);
+        settings->announceNotRead(what);
     return false;
 }
 
 void ControllerView::availableGrayscaleCorrection()
 {
     disconnect(&controller, &Controller::videoPaused, this, &ControllerView::availableGrayscaleCorrection);
-    settings->calibration()->setGrayscaleCorrectionAvailable(
-        readAvailability(Commands::isGrayscaleCorrectionAvailable()));
+    settings->calibration()->setGrayscaleCorrectionAvailable(readAvailability(
+        Commands::isGrayscaleCorrectionAvailable(), QStringLiteral("grayscale correction availability")));
     controller.resume();
 }
 
@@ -201,7 +201,8 @@ void ControllerView::queryDrnuCorrection()
 void ControllerView::availableDRNUCorrection()
 {
     disconnect(&controller, &Controller::videoPaused, this, &ControllerView::availableDRNUCorrection);
-    settings->setDrnuAvailable(readAvailability(Commands::isDRNUAvailable()));
+    settings->setDrnuAvailable(
+        readAvailability(Commands::isDRNUAvailable(), QStringLiteral("DRNU correction availability")));
     controller.resume();
 }
 
@@ -213,7 +214,8 @@ void ControllerView::queryFlimCorrection()
 void ControllerView::availableFlimCorrection()
 {
     disconnect(&controller, &Controller::videoPaused, this, &ControllerView::availableFlimCorrection);
-    settings->setFlimCorrectionAvailable(readAvailability(Commands::isFlimCorrectionAvailable()));
+    settings->setFlimCorrectionAvailable(readAvailability(Commands::isFlimCorrectionAvailable(),
+                                                          QStringLiteral("FLIM correction availability")));
     controller.resume();
 }
 

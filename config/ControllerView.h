@@ -107,7 +107,7 @@ private:
     static constexpr int kAvailabilityAttempts = 3;
     // One "is...Available" question, asked again when the exchange was lost; false when
     // nothing is available or the camera never answered.
-    bool readAvailability(const QString& command);
+    bool readAvailability(const QString& command, const QString& what);
 
     DistanceLabeler labeler;
     int16_t drnuTable[Replies::drnuTableCount] = {};

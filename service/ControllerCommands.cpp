@@ -65,10 +65,9 @@ void ControllerCommands::answer(const QString& text)
     controller.resume();
 }
 
-void ControllerCommands::executeCommand(const QString& text, bool waitInEventLoop)
+void ControllerCommands::executeCommand(const QString& text)
 {
     command = text;
-    genericInEventLoop = waitInEventLoop;
     begin(&ControllerCommands::sendCommand);
 }
 
@@ -210,14 +209,6 @@ void ControllerCommands::setEdgeThreshold()
 
 void ControllerCommands::sendGeneric()
 {
-    if (!genericInEventLoop) {
-        // A switch of the camera's operation is followed at once by the start-up sequence:
-        // its answer must be in before anything else uses the channel.
-        tcp->setCommand(command);
-        const bool answered = tcp->sendCommand(Commands::Timeout::console) && tcp->answered();
-        answer(answered ? hexAnswer(tcp->response()) : QLatin1String(Commands::Console::operationFailed));
-        return;
-    }
     // The console's time-out is long (a command may keep the camera busy): the reply is awaited
     // with the event loop running, so that the window repaints and can be closed meanwhile. The
     // panels stay locked until the answer, so that no frame request shares the channel.

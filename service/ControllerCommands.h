@@ -40,9 +40,8 @@ public:
     explicit ControllerCommands(ApplicationContext* context);
     ~ControllerCommands() override;
 
-    // A command sent to the camera is answered with the event loop running; waitInEventLoop
-    // false waits on the spot (the switch of the camera's operation, which the start-up follows).
-    void executeCommand(const QString& text, bool waitInEventLoop = true);
+    // A command sent to the camera is answered with the event loop running (answerReceived).
+    void executeCommand(const QString& text);
     void requestRegisterDump();
     void requestConnectionCheck();
     void requestChipInfo();
@@ -144,6 +143,5 @@ private:
     QString command;
     LongCommand longCommand = LongCommand::None;
     bool genericWaiting = false;
-    bool genericInEventLoop = true;
     int16_t drnuTable[Replies::drnuTableCount] = {};
 };

@@ -140,14 +140,27 @@ void WidgetCommands::disableCalibration()
 void WidgetCommands::sendModeCommand(const QString& text)
 {
     // The camera switches between TOF and FLIM operation: video stops, and the start-up runs
-    // again for the other sensor mode.
+    // again for the other sensor mode once the camera has answered. The answer is awaited with
+    // the event loop running (the console's time-out is long); without one the camera's
+    // operation is unknown, so nothing is reloaded and the console says the operation failed.
     const bool wasRunning = settings->running();
     settings->requestStop();
-    commands.executeCommand(ui->leCommand->text(), false);
+    modeSwitchText = text;
+    connect(&commands, &ControllerCommands::answerReceived, this, &WidgetCommands::onModeSwitchAnswered,
+            Qt::UniqueConnection);
+    commands.executeCommand(ui->leCommand->text());
     if (wasRunning)
-        commands.executeCommand(ui->leCommand->text(), false);
-    updateResponse(text);
-    emit reloadSettings();
+        commands.executeCommand(ui->leCommand->text());
+}
+
+void WidgetCommands::onModeSwitchAnswered(const QString& answer)
+{
+    disconnect(&commands, &ControllerCommands::answerReceived, this, &WidgetCommands::onModeSwitchAnswered);
+    if (answer == QLatin1String(Commands::Console::operationFailed))
+        return;
+    updateResponse(modeSwitchText);
+    // After the console's own exchange has ended: the start-up sequence uses the channel.
+    QTimer::singleShot(0, this, &WidgetCommands::reloadSettings);
 }
 
 void WidgetCommands::disconnectResponse()

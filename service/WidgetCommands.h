@@ -77,6 +77,8 @@ private:
     // Shows a long operation's outcome and makes the send button usable again.
     void showLongResult(const QString& text);
     void releaseSendButton();
+    // The camera's answer to a switch of its operation: the start-up runs again after a reply.
+    void onModeSwitchAnswered(const QString& answer);
     // Drops the connection test's connections and shows its result.
     void endConnectionTest(int kind, const QString& text);
     // The camera's status word of a long operation: 0 success, -1 results not stored. It
@@ -93,4 +95,5 @@ private:
     DialogSystemInfo* systemInfo;
     InfoDRNUCurve* drnuCurve;
     ApplicationRestart restart;
+    QString modeSwitchText;
 };

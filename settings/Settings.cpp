@@ -61,6 +61,11 @@ void Settings::announceCommandFailed(const QString& command)
     emit commandFailed(command);
 }
 
+void Settings::announceNotRead(const QString& what)
+{
+    emit notRead(what);
+}
+
 void Settings::setModeIndex(int index)
 {
     m_modeIndex = index;

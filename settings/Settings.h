@@ -75,6 +75,8 @@ public:
     void announceFieldsLocked(bool state);
     // A settings command did not reach the camera: the hub holds a value the camera may not.
     void announceCommandFailed(const QString& command);
+    // A value the camera should have told (what names it) was not read: the hub holds a guess.
+    void announceNotRead(const QString& what);
 
     int modeIndex() const { return m_modeIndex; }
     // Announces every view mode except 10: the FLIM mode is entered silently at start-up.
@@ -274,6 +276,7 @@ signals:
     void fieldsLocked(bool state);
     // The command text (keyword and value) that the camera did not receive.
     void commandFailed(const QString& command);
+    void notRead(const QString& what);
     void modeIndexChanged(int);
     void videoModeTriggered();
     void videoModeStop();

@@ -381,25 +381,33 @@ void TestControllerView::temperatureAfterResume()
 void TestControllerView::availability_data()
 {
     QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("cameraThere");
     QTest::addColumn<bool>("available");
 
-    QTest::addRow("flag set") << QByteArray(1, '\1') << true;
-    QTest::addRow("any non-zero first byte") << QByteArray("\x80\x00", 2) << true;
-    QTest::addRow("flag clear") << QByteArray(1, '\0') << false;
-    QTest::addRow("only the first byte counts") << QByteArray("\x00\x01", 2) << false;
-    QTest::addRow("empty reply") << QByteArray() << false;
+    QTest::addRow("flag set") << QByteArray(1, '\1') << true << true;
+    QTest::addRow("any non-zero first byte") << QByteArray("\x80\x00", 2) << true << true;
+    QTest::addRow("flag clear") << QByteArray(1, '\0') << true << false;
+    QTest::addRow("only the first byte counts") << QByteArray("\x00\x01", 2) << true << false;
+    QTest::addRow("empty reply") << QByteArray() << true << false;
+    // Nothing is offered, and the main window is told what could not be read.
+    QTest::addRow("camera gone") << QByteArray(1, '\1') << false << false;
 }
 
 void TestControllerView::availability()
 {
     QFETCH(QByteArray, reply);
+    QFETCH(bool, cameraThere);
     QFETCH(bool, available);
 
     Rig rig({ScriptedServer::Step::answer(reply)});
+    if (!cameraThere)
+        rig.connectTo(ScriptedServer::unusedPort());
     Settings* s = rig.settings();
     s->calibration()->setGrayscaleCorrectionAvailable(!available);
     s->setDrnuAvailable(!available);
     s->setFlimCorrectionAvailable(!available);
+    QSignalSpy notRead(s, &Settings::notRead);
+    QSignalSpy failed(s, &Settings::commandFailed);
 
     rig.view->queryGrayscaleCorrection();
     rig.view->queryDrnuCorrection();
@@ -408,6 +416,15 @@ void TestControllerView::availability()
     QCOMPARE(s->calibration()->grayscaleCorrectionAvailable(), available);
     QCOMPARE(s->drnuAvailable(), available);
     QCOMPARE(s->flimCorrectionAvailable(), available);
+    QStringList unread;
+    for (const QList<QVariant>& signal : notRead)
+        unread << signal.at(0).toString();
+    const QStringList expected =
+        cameraThere ? QStringList()
+                    : QStringList{"grayscale correction availability", "DRNU correction availability",
+                                  "FLIM correction availability"};
+    QCOMPARE(unread, expected);
+    QCOMPARE(failed.count(), 0);
 }
 
 // 25 cm is 500 LSB of a 1500 cm range (10 MHz) and 1000 of a 750 cm range (20 MHz); the hub

@@ -131,6 +131,7 @@ private slots:
     void fixedActions_data();
     void fixedActions();
     void staleBufferIsNoAnswer();
+    void hungCameraKeepsTheWindowResponsive_data();
     void hungCameraKeepsTheWindowResponsive();
     void calibrationSwitch();
     void longCommands_data();
@@ -353,7 +354,7 @@ void TestConsole::calibrationSwitch()
     QSignalSpy hide(console.page.get(), &WidgetCommands::hideInfoWindows);
     QCOMPARE(console.type(QStringLiteral("tof 1")), QStringLiteral("tof 1"));
     QCOMPARE(server.commands(), QStringList{"tof 1"});
-    QCOMPARE(reload.count(), 1);
+    QTRY_COMPARE(reload.count(), 1);
     QCOMPARE(hide.count(), 1);
 }
 
@@ -514,19 +515,30 @@ void TestConsole::longCommandDuringVideo()
     view.hideInfoWindows();
 }
 
+void TestConsole::hungCameraKeepsTheWindowResponsive_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addRow("typed command") << QStringLiteral("getFoo");
+    // A switch of operation that the camera never confirms runs no start-up.
+    QTest::addRow("switch to TOF") << QStringLiteral("tof 1");
+    QTest::addRow("switch to FLIM") << QStringLiteral("flim 1");
+}
+
 void TestConsole::hungCameraKeepsTheWindowResponsive()
 {
     // A camera that takes the command and never answers: the console waits for its reply with
     // the event loop running, shows that it waits, and can be told to stop waiting.
+    QFETCH(QString, command);
     ScriptedServer server({ScriptedServer::Step::holdOpen()});
     Console console(server.port());
     console.settings()->setReadOffsetOnResume(false);
-    console.child<QLineEdit>("leCommand")->setText(QStringLiteral("getFoo"));
+    QSignalSpy reload(console.page.get(), &WidgetCommands::reloadSettings);
+    console.child<QLineEdit>("leCommand")->setText(command);
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(console.child<QLineEdit>("leCommand"), Qt::Key_Return);
     QVERIFY2(clock.elapsed() < 5000, "the send blocked the window");
-    QTRY_COMPARE(console.response(), QStringLiteral("getFoo in progress..."));
+    QTRY_COMPARE(console.response(), command + QStringLiteral(" in progress..."));
     QTRY_COMPARE(server.connectionCount(), 1);
     QVERIFY(!console.send()->isEnabled());
     auto* stop = console.child<QToolButton>("pbStopWaiting");
@@ -535,12 +547,14 @@ void TestConsole::hungCameraKeepsTheWindowResponsive()
     bool ticked = false;
     QTimer::singleShot(50, [&] { ticked = true; });
     QTRY_VERIFY(ticked);
-    QCOMPARE(console.response(), QStringLiteral("getFoo in progress..."));
+    QCOMPARE(console.response(), command + QStringLiteral(" in progress..."));
 
     stop->click();
     QCOMPARE(console.response(), QStringLiteral("operation failed..."));
     QVERIFY(console.send()->isEnabled());
     QVERIFY(stop->isHidden());
+    QTest::qWait(50);
+    QCOMPARE(reload.count(), 0);
     // The channel is free again: the next command gets its own answer.
     server.setScript({ScriptedServer::Step::answer(bytes({0x05, 0x00}))});
     QCOMPARE(console.type(QStringLiteral("getBar")), QStringLiteral("05 "));
