@@ -93,8 +93,9 @@ long viewModeFrames()
                : 3000;
 }
 
-// Live video in one view mode: a warm-up of 500 frames (buffers, caches and the drawing
-// library's first allocations), then a few thousand frames, after which the resident memory
+// Live video in one view mode: a warm-up of 2,000 frames (buffers, caches and the drawing
+// library's and OpenGL driver's allocations, which settle only after a thousand frames or so of
+// the point cloud), then a few thousand frames, after which the resident memory
 // must be where the warm-up left it. Every view mode, so that no view can leak unnoticed (the
 // point cloud once grew by 150 KB a frame: with that plot, 300 frames here grew by 48 MB).
 void BM_SoakViewMode(benchmark::State& state)
@@ -104,7 +105,7 @@ void BM_SoakViewMode(benchmark::State& state)
         return;
     }
     const int mode = int(state.range(0));
-    constexpr long warmUp = 500;
+    constexpr long warmUp = 2000;
     const long total = warmUp + viewModeFrames();
     for (auto _ : state) {
         ApplicationContext context;
