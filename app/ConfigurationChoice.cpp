@@ -1,22 +1,15 @@
 #include "app/ConfigurationChoice.h"
 
+#include "settings/ChipModel.h"
+
 #include <QDir>
 
 namespace {
+// The model whose built-in configurations a chip type loads: the first zc210 (chip type 1) has
+// none of its own.
 QString modelName(int chipType)
 {
-    switch (chipType) {
-    case 2:
-        return QStringLiteral("zc320");
-    case 3:
-        return QStringLiteral("zc210");
-    case 4:
-        return QStringLiteral("zc310");
-    case 5:
-        return QStringLiteral("zc220");
-    default:
-        return QString();
-    }
+    return chipType == 1 ? QString() : chipModelName(chipType);
 }
 } // namespace
 

@@ -33,6 +33,53 @@ long soakFrames()
     return qMax(1000L, frames);
 }
 
+// The view panel against the simulator with the zc320's default configuration, counting the
+// pictures it shows. The panels first, then the configuration, as the main window loads it:
+// the views take their styles (the point cloud's filled surface) from the load's announcements.
+struct SoakRun
+{
+    explicit SoakRun(quint16 port) : view(init(port))
+    {
+        SettingsManager(context.settings()).loadConfig(QStringLiteral(":/config/zc320_settings_default.xml"));
+        QObject::connect(&view, &WidgetView::pictureShown, &loop, [this] {
+            if (++frames >= target)
+                loop.quit();
+        });
+    }
+    ApplicationContext* init(quint16 port)
+    {
+        Settings* settings = context.settings();
+        settings->socket()->setIp(QStringLiteral("127.0.0.1"));
+        settings->socket()->setPort(port);
+        settings->setChipType(2);
+        return &context;
+    }
+    // Live video (started on the first call) until `count` pictures were shown in all.
+    void runTo(long count)
+    {
+        if (!started) {
+            started = true;
+            view.on_pbGetVideo_clicked();
+        }
+        target = count;
+        if (frames < target)
+            loop.exec();
+    }
+    void stop()
+    {
+        view.on_pbGetVideo_clicked();
+        context.tcp()->closeAfterWait(2000);
+        view.windowDemo()->hide();
+    }
+
+    ApplicationContext context;
+    WidgetView view;
+    QEventLoop loop;
+    bool started = false;
+    long frames = 0;
+    long target = 0;
+};
+
 void BM_SoakLiveVideo(benchmark::State& state)
 {
     if (!gSimulator || !gSimulator->isRunning()) {
@@ -41,45 +88,24 @@ void BM_SoakLiveVideo(benchmark::State& state)
     }
     const long total = soakFrames();
     for (auto _ : state) {
-        ApplicationContext context;
-        Settings* settings = context.settings();
-        settings->socket()->setIp(QStringLiteral("127.0.0.1"));
-        settings->socket()->setPort(gSimulator->port());
-        settings->setChipType(2);
-        WidgetView view(&context);
-        SettingsManager(settings).loadConfig(QStringLiteral(":/config/zc320_settings_default.xml"));
-        view.selectViewMode(1);
-
-        long frames = 0;
-        long target = 1000;
-        QEventLoop loop;
-        QObject::connect(&view, &WidgetView::pictureShown, &loop, [&] {
-            if (++frames >= target)
-                loop.quit();
-        });
+        SoakRun run(gSimulator->port());
+        run.view.selectViewMode(1);
         QElapsedTimer clock;
         clock.start();
-        view.on_pbGetVideo_clicked();
         for (const long checkpoint : {1000L, 10000L, 100000L}) {
             if (checkpoint > total)
                 break;
-            target = checkpoint;
-            loop.exec();
+            run.runTo(checkpoint);
             state.counters["rss_" + std::to_string(checkpoint / 1000) + "k_frames_kb"] =
                 double(residentKilobytes());
         }
-        if (frames < total) {
-            target = total;
-            loop.exec();
-        }
+        run.runTo(total);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         const long last = residentKilobytes();
-        view.on_pbGetVideo_clicked();
-        context.tcp()->closeAfterWait(2000);
-        view.windowDemo()->hide();
+        run.stop();
 
-        state.counters["frames"] = double(frames);
-        state.counters["fps"] = double(frames) / seconds;
+        state.counters["frames"] = double(run.frames);
+        state.counters["fps"] = double(run.frames) / seconds;
         state.counters["growth_after_1k_kb"] = double(last) - state.counters["rss_1k_frames_kb"];
         state.SetIterationTime(seconds);
     }
@@ -108,50 +134,32 @@ void BM_SoakViewMode(benchmark::State& state)
     constexpr long warmUp = 2000;
     const long total = warmUp + viewModeFrames();
     for (auto _ : state) {
-        ApplicationContext context;
-        Settings* settings = context.settings();
-        settings->socket()->setIp(QStringLiteral("127.0.0.1"));
-        settings->socket()->setPort(gSimulator->port());
-        settings->setChipType(2);
-        // The panels first, then the configuration, as the main window loads it: the view
-        // takes its styles (the point cloud's filled surface) from the load's announcements.
-        WidgetView view(&context);
-        SettingsManager(settings).loadConfig(QStringLiteral(":/config/zc320_settings_default.xml"));
+        SoakRun run(gSimulator->port());
+        Settings* settings = run.context.settings();
         // The TOF HDR view is offered once HDR is on.
         if (mode == 9)
             settings->distanceCalculation()->setHdr(true);
-        if (!view.selectViewMode(mode)) {
+        if (!run.view.selectViewMode(mode)) {
             state.SkipWithError("the view mode is not offered");
             return;
         }
         // The image window at the sensor's size, as the main window sets it up: the point cloud
-        // draws (and compiles its display lists) only in a window of its size.
+        // draws only in a window of its size.
         settings->roi()->setChipType(2);
-        view.refreshRoiViews();
-        view.windowDemo()->show();
+        run.view.refreshRoiViews();
+        run.view.windowDemo()->show();
 
-        long frames = 0;
-        long target = warmUp;
-        QEventLoop loop;
-        QObject::connect(&view, &WidgetView::pictureShown, &loop, [&] {
-            if (++frames >= target)
-                loop.quit();
-        });
-        QElapsedTimer clock;
-        view.on_pbGetVideo_clicked();
-        loop.exec();
+        run.runTo(warmUp);
         const long afterWarmUp = residentKilobytes();
+        QElapsedTimer clock;
         clock.start();
-        target = total;
-        loop.exec();
+        run.runTo(total);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         const long last = residentKilobytes();
-        view.on_pbGetVideo_clicked();
-        context.tcp()->closeAfterWait(2000);
-        view.windowDemo()->hide();
+        run.stop();
 
-        state.counters["frames"] = double(frames - warmUp);
-        state.counters["fps"] = double(frames - warmUp) / seconds;
+        state.counters["frames"] = double(run.frames - warmUp);
+        state.counters["fps"] = double(run.frames - warmUp) / seconds;
         state.counters["rss_after_warmup_kb"] = double(afterWarmUp);
         state.counters["growth_after_warmup_kb"] = double(last - afterWarmUp);
         state.SetIterationTime(seconds);

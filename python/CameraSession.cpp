@@ -7,6 +7,7 @@
 #include "link/Commands.h"
 #include "link/Replies.h"
 #include "render/DistanceLabeler.h"
+#include "settings/ChipModel.h"
 #include "settings/SettingsManager.h"
 
 #include <QDateTime>
@@ -61,19 +62,7 @@ CameraSession::~CameraSession() = default;
 
 QString CameraSession::chipName() const
 {
-    switch (m_settings.chipType()) {
-    case 1:
-    case 3:
-        return QStringLiteral("zc210");
-    case 2:
-        return QStringLiteral("zc320");
-    case 4:
-        return QStringLiteral("zc310");
-    case 5:
-        return QStringLiteral("zc220");
-    default:
-        return QString();
-    }
+    return chipModelName(m_settings.chipType());
 }
 
 CameraSession::Exchange CameraSession::exchange(const QString& command, int timeoutMs)

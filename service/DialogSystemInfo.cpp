@@ -3,6 +3,7 @@
 #include "app/StartupManager.h"
 #include "app/Trace.h"
 #include "link/Replies.h"
+#include "settings/ChipModel.h"
 #include "settings/Settings.h"
 #include "ui_DialogSystemInfo.h"
 
@@ -23,19 +24,8 @@ DialogSystemInfo::~DialogSystemInfo()
 
 QString DialogSystemInfo::chipName(int partType)
 {
-    switch (partType) {
-    case 1:
-    case 3:
-        return QStringLiteral("zc210");
-    case 2:
-        return QStringLiteral("zc320");
-    case 4:
-        return QStringLiteral("zc310");
-    case 5:
-        return QStringLiteral("zc220");
-    default:
-        return QStringLiteral("unknown");
-    }
+    const QString model = chipModelName(partType);
+    return model.isEmpty() ? QStringLiteral("unknown") : model;
 }
 
 void DialogSystemInfo::setInformation(QVector<uint16_t> information)

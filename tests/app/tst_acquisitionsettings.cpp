@@ -9,6 +9,7 @@
 #include "settings/SettingsManager.h"
 #include "support/ScriptedServer.h"
 #include "support/SimulatorProcess.h"
+#include "support/TempDirectory.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -19,15 +20,6 @@
 #include <memory>
 
 namespace {
-// The last-configuration file goes to a temporary directory of the test's own.
-struct TempDirectory
-{
-    TempDirectory() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir.path().toLocal8Bit()); }
-    ~TempDirectory() { qputenv("TMPDIR", saved); }
-    QTemporaryDir dir;
-    QByteArray saved;
-};
-
 void addFrequencies(Settings* s)
 {
     const int hz[] = {20000000, 10000000, 5000000, 2500000};
@@ -47,14 +39,6 @@ QString lastWith(const QStringList& commands, const QString& keyword)
     return QString();
 }
 
-QByteArray simState(const SimulatorProcess& sim, const QByteArray& key)
-{
-    for (const QByteArray& line : sim.exchange("sim.state").split('\n')) {
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1);
-    }
-    return QByteArray("missing");
-}
 } // namespace
 
 // The acquisition settings as a user meets them: a stored configuration reaches the camera
@@ -138,7 +122,7 @@ void TestAcquisitionSettings::changesDuringLiveVideo()
     int pauses = 0;
     connect(view, &WidgetView::pictureShown, this, [&] { ++pictures; });
     connect(s, &Settings::paused, this, [&] { ++pauses; });
-    const int framesBefore = simState(sim, "frame").toInt();
+    const int framesBefore = sim.stateValue("frame").toInt();
     view->on_pbGetVideo_clicked();
     QTRY_VERIFY_WITH_TIMEOUT(pictures >= 3, 10000);
 
@@ -147,7 +131,7 @@ void TestAcquisitionSettings::changesDuringLiveVideo()
         change();
         const int seen = pictures;
         QTRY_VERIFY_WITH_TIMEOUT(pictures >= seen + 3, 10000);
-        QCOMPARE(simState(sim, key), value);
+        QCOMPARE(sim.stateValue(key), value);
         QVERIFY(s->videoActive());
     };
     changeAndSee(
@@ -155,7 +139,7 @@ void TestAcquisitionSettings::changesDuringLiveVideo()
         "integrationTime3D", "1200");
     // The region a Shift-drag in the distance view selects arrives through the hub.
     changeAndSee([&] { s->roi()->setRoiAndFields(40, 201, 20, 231); }, "roiX1", "40");
-    QCOMPARE(simState(sim, "roiX2"), QByteArray("201"));
+    QCOMPARE(sim.stateValue("roiX2"), QByteArray("201"));
     changeAndSee(
         [&] { view->binningPanel()->findChild<QCheckBox*>("cbBinningHorizontal")->setChecked(true); },
         "horizontalBinning", "1");
@@ -165,7 +149,7 @@ void TestAcquisitionSettings::changesDuringLiveVideo()
 
     // One frame request at a time: every frame the camera served was shown, except the one
     // in flight that each pause discards and the last one.
-    const int served = simState(sim, "frame").toInt() - framesBefore;
+    const int served = sim.stateValue("frame").toInt() - framesBefore;
     QVERIFY2(
         served - pictures <= pauses + 1,
         qPrintable(QStringLiteral("served %1, shown %2, pauses %3").arg(served).arg(pictures).arg(pauses)));

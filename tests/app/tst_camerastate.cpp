@@ -7,6 +7,7 @@
 #include "settings/SettingsManager.h"
 #include "support/ScriptedServer.h"
 #include "support/SimulatorProcess.h"
+#include "support/TempDirectory.h"
 #include "support/TestMain.h"
 #include "widgets/WidgetConnectionState.h"
 
@@ -22,23 +23,6 @@
 
 namespace {
 // The last-configuration files go to a temporary directory of the test's own.
-struct TempDirectory
-{
-    TempDirectory() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir.path().toLocal8Bit()); }
-    ~TempDirectory() { qputenv("TMPDIR", saved); }
-    QTemporaryDir dir;
-    QByteArray saved;
-};
-
-int simValue(const SimulatorProcess& sim, const QByteArray& key)
-{
-    for (const QByteArray& line : sim.exchange("sim.state").split('\n')) {
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1).toInt();
-    }
-    return -999;
-}
-
 // The program as main() starts it: the main window first, then the start-up conversation
 // with the camera, then the configuration.
 struct Program
@@ -85,17 +69,17 @@ void compareCameraWithPanels(Program& program, const SimulatorProcess& sim)
 {
     Settings* s = program.settings();
     const SettingsModulation* modulation = s->modulation();
-    QCOMPARE(simValue(sim, "frequencyIndex"), modulation->serverIndex(modulation->frequencyIndex()));
+    QCOMPARE(sim.stateNumber("frequencyIndex"), modulation->serverIndex(modulation->frequencyIndex()));
     if (!s->flim()->flimChip())
         QCOMPARE(program.child<QComboBox>("cbModeFrequency")->currentIndex(), modulation->frequencyIndex());
 
     const Settings3D* s3d = s->settings3D();
     QCOMPARE(program.child<QCheckBox>("cbHysteresis")->isChecked(), s3d->hysteresisEnabled());
     const int hysteresis = s3d->hysteresisEnabled() ? qMin(s3d->hysteresis(), s3d->minAmplitude()) : 0;
-    QCOMPARE(simValue(sim, "hysteresis"), hysteresis);
+    QCOMPARE(sim.stateNumber("hysteresis"), hysteresis);
 
     const int mode = s->distanceCalculation()->modulationIndex();
-    QCOMPARE(simValue(sim, "modulationMode"), mode);
+    QCOMPARE(sim.stateNumber("modulationMode"), mode);
     auto* modes = program.child<QComboBox>("cbSelectMode");
     QCOMPARE(modes->currentIndex(), mode);
     // The selector lists "Sinusoidal" only, unless a file asked for the pseudo-noise mode.
@@ -188,25 +172,25 @@ void TestCameraState::hysteresisStaysOffWhileUnticked()
     // The default's hysteresis is off with the value 20: the camera holds 0, the hub keeps 20.
     QVERIFY(!s3d->hysteresisEnabled());
     QCOMPARE(s3d->hysteresis(), 20);
-    QCOMPARE(simValue(sim, "hysteresis"), 0);
+    QCOMPARE(sim.stateNumber("hysteresis"), 0);
 
     // A lower amplitude minimum clamps the unticked field and sends nothing.
     auto* amplitude = program.child<QSpinBox>("sbAmplitudeMin");
     amplitude->setValue(12);
-    QCOMPARE(simValue(sim, "minAmplitude"), 12);
+    QCOMPARE(sim.stateNumber("minAmplitude"), 12);
     QCOMPARE(program.child<QSpinBox>("sbHysteresis")->value(), 12);
-    QCOMPARE(simValue(sim, "hysteresis"), 0);
+    QCOMPARE(sim.stateNumber("hysteresis"), 0);
 
     // Ticked, the camera takes the kept value within the amplitude minimum ...
     auto* box = program.child<QCheckBox>("cbHysteresis");
     box->setChecked(true);
-    QCOMPARE(simValue(sim, "hysteresis"), 12);
+    QCOMPARE(sim.stateNumber("hysteresis"), 12);
     amplitude->setValue(40);
     program.child<QSpinBox>("sbHysteresis")->setValue(25);
-    QCOMPARE(simValue(sim, "hysteresis"), 25);
+    QCOMPARE(sim.stateNumber("hysteresis"), 25);
     // ... and unticked again it holds 0.
     box->setChecked(false);
-    QCOMPARE(simValue(sim, "hysteresis"), 0);
+    QCOMPARE(sim.stateNumber("hysteresis"), 0);
     compareCameraWithPanels(program, sim);
 }
 
@@ -266,7 +250,7 @@ void TestCameraState::failedLoggingRunLeavesVideoStopped()
     const int shown = pictures;
     QTest::qWait(500);
     QCOMPARE(pictures, shown);
-    QCOMPARE(simValue(sim, "video"), 0);
+    QCOMPARE(sim.stateNumber("video"), 0);
 }
 
 void TestCameraState::closingStopsVideoOnce_data()

@@ -11,6 +11,7 @@
 #include "measurement/GraphFLIM.h"
 #include "settings/Settings.h"
 #include "support/SimulatorProcess.h"
+#include "support/TempDirectory.h"
 #include "support/TestMain.h"
 #include "views/WidgetHDR.h"
 #include "views/WindowDemo.h"
@@ -28,24 +29,6 @@
 #include <memory>
 
 namespace {
-// The last-configuration file goes to a temporary directory of the test's own.
-struct TempDirectory
-{
-    TempDirectory() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir.path().toLocal8Bit()); }
-    ~TempDirectory() { qputenv("TMPDIR", saved); }
-    QTemporaryDir dir;
-    QByteArray saved;
-};
-
-QByteArray simState(const SimulatorProcess& sim, const QByteArray& key)
-{
-    for (const QByteArray& line : sim.exchange("sim.state").split('\n')) {
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1);
-    }
-    return QByteArray("missing");
-}
-
 // The program against a simulated camera of `chip`, with the chip's default configuration.
 struct Program
 {
@@ -130,8 +113,8 @@ void TestHdrView::hdrViewAndSwitches()
     QVERIFY(calculation->isVisibleTo(program.window.get()));
     child<QCheckBox>(calculation, "cbHDR")->setChecked(true);
     QVERIFY(program.seePictures(2));
-    QCOMPARE(simState(program.sim, "hdr"), QByteArray("1"));
-    QCOMPARE(simState(program.sim, "dualMGX"), QByteArray("0"));
+    QCOMPARE(program.sim.stateValue("hdr"), QByteArray("1"));
+    QCOMPARE(program.sim.stateValue("dualMGX"), QByteArray("0"));
     QCOMPARE(modes->count(), 10);
     QCOMPARE(modes->itemText(9), QStringLiteral("TOF HDR (1st & 2nd)"));
 
@@ -146,7 +129,7 @@ void TestHdrView::hdrViewAndSwitches()
         ->findChild<QSpinBox*>(QStringLiteral("sbIntegrationTime3DHDR"))
         ->setValue(300);
     QVERIFY(program.seePictures(2));
-    QCOMPARE(simState(program.sim, "integrationTime3DHDR"), QByteArray("300"));
+    QCOMPARE(program.sim.stateValue("integrationTime3DHDR"), QByteArray("300"));
     const QPair<int, int> times{program.settings()->integrationTime()->integrationTime3D(), 300};
     QCOMPARE(child<QLabel>(hdr, "lHDR0")->text(),
              QStringLiteral("Integration time = %1 µs").arg(times.first));
@@ -162,7 +145,7 @@ void TestHdrView::hdrViewAndSwitches()
     // Off again: the camera leaves HDR and the selector the HDR view.
     child<QCheckBox>(calculation, "cbHDR")->setChecked(false);
     QVERIFY(program.seePictures(2));
-    QCOMPARE(simState(program.sim, "hdr"), QByteArray("0"));
+    QCOMPARE(program.sim.stateValue("hdr"), QByteArray("0"));
     QCOMPARE(modes->currentIndex(), 1);
     QCOMPARE(modes->count(), 9);
 
@@ -171,9 +154,9 @@ void TestHdrView::hdrViewAndSwitches()
     WidgetSettingsDataValidation* validation = view->dataValidationPanel();
     child<QCheckBox>(validation, "cbSaturation")->setChecked(true);
     QVERIFY(program.seePictures(2));
-    QCOMPARE(simState(program.sim, "piDelay"), QByteArray("0"));
-    QCOMPARE(simState(program.sim, "dualMGX"), QByteArray("1"));
-    QCOMPARE(simState(program.sim, "saturation"), QByteArray("1"));
+    QCOMPARE(program.sim.stateValue("piDelay"), QByteArray("0"));
+    QCOMPARE(program.sim.stateValue("dualMGX"), QByteArray("1"));
+    QCOMPARE(program.sim.stateValue("saturation"), QByteArray("1"));
     QVERIFY(program.settings()->videoActive());
 
     view->on_pbGetVideo_clicked();
@@ -196,7 +179,7 @@ void TestHdrView::flimTimingPanel()
     QVERIFY(program.seePictures(2));
     child<QDoubleSpinBox>(flim, "sbT1")->setValue(50.0);
     QVERIFY(program.seePictures(2));
-    QCOMPARE(simState(program.sim, "flimT1").toInt(), WidgetSettingsFLIM::toSteps(50.0, 0.2, step));
+    QCOMPARE(program.sim.stateValue("flimT1").toInt(), WidgetSettingsFLIM::toSteps(50.0, 0.2, step));
     QwtPlotCurve* mga = flim->graph()->curve(GraphFLIM::Mga);
     QCOMPARE(mga->sample(1), QPointF(50, 3));
     view->on_pbGetVideo_clicked();

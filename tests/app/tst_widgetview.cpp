@@ -69,26 +69,6 @@ struct Panel
     std::unique_ptr<WidgetView> view;
 };
 
-// The simulator's count of frames served (it counts every frame request, also those it
-// never answers).
-int framesServed(const SimulatorProcess& sim)
-{
-    const QList<QByteArray> lines = sim.exchange("sim.state").split('\n');
-    for (const QByteArray& line : lines)
-        if (line.startsWith("frame="))
-            return line.mid(6).toInt();
-    return -1;
-}
-
-QByteArray stateValue(const SimulatorProcess& sim, const QByteArray& key)
-{
-    const QList<QByteArray> lines = sim.exchange("sim.state").split('\n');
-    for (const QByteArray& line : lines)
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1);
-    return QByteArray();
-}
-
 } // namespace
 
 class TestWidgetView : public QObject
@@ -213,7 +193,7 @@ void TestWidgetView::serverThatNeverAnswers()
     clock.start();
     QTest::qWait(2400);
     const qint64 elapsed = clock.elapsed();
-    const int requests = framesServed(sim);
+    const int requests = sim.stateNumber("frame");
     // One request, then a new one after every 515 ms time-out.
     const int expected = 1 + int(elapsed / 515);
     QVERIFY2(qAbs(requests - expected) <= 1,
@@ -221,9 +201,9 @@ void TestWidgetView::serverThatNeverAnswers()
 
     panel.video()->click();
     QCOMPARE(panel.video()->text(), QStringLiteral("Start"));
-    const int atStop = framesServed(sim);
+    const int atStop = sim.stateNumber("frame");
     QTest::qWait(1200);
-    QCOMPARE(framesServed(sim), atStop);
+    QCOMPARE(sim.stateNumber("frame"), atStop);
     QVERIFY(panel.snapshot()->isEnabled());
     sim.exchange("sim.fault none");
 }
@@ -276,7 +256,7 @@ void TestWidgetView::settingDuringVideo()
     panel.stop();
 
     if (simulator) {
-        QCOMPARE(stateValue(*sim, "integrationTime3D"), QByteArray("900"));
+        QCOMPARE(sim->stateValue("integrationTime3D"), QByteArray("900"));
     } else {
         const QStringList commands = server->commands();
         const QString frame = Commands::getDistanceAndAmplitudeSorted();

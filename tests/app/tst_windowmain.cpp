@@ -5,6 +5,7 @@
 #include "settings/SettingsManager.h"
 #include "support/ScriptedServer.h"
 #include "support/SimulatorProcess.h"
+#include "support/TempDirectory.h"
 #include "support/TestMain.h"
 #include "widgets/WidgetConnectionState.h"
 
@@ -46,13 +47,6 @@ struct Fixture
 };
 
 // The last-configuration files go to a temporary directory of the test's own.
-struct TempDirectory
-{
-    TempDirectory() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir.path().toLocal8Bit()); }
-    ~TempDirectory() { qputenv("TMPDIR", saved); }
-    QTemporaryDir dir;
-    QByteArray saved;
-};
 } // namespace
 
 // The main window: its frame and pages, the start-up initialisation by chip type, the last

@@ -58,15 +58,6 @@ void addFrequencies(Settings* settings)
     settings->modulation()->addFrequency(QStringLiteral("20 MHz"), 20000000);
 }
 
-QByteArray state(const SimulatorProcess& sim, const QByteArray& key)
-{
-    for (const QByteArray& line : sim.exchange("sim.state").split('\n')) {
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1);
-    }
-    return QByteArray("missing");
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Entry)
@@ -797,21 +788,21 @@ void TestControllerView::againstTheSimulator()
     ControllerView view(&context);
 
     view.loadViewConfig(0);
-    QCOMPARE(state(sim, "loadConfig"), QByteArray("0"));
+    QCOMPARE(sim.stateValue("loadConfig"), QByteArray("0"));
     view.loadViewConfig(1);
-    QCOMPARE(state(sim, "loadConfig"), QByteArray("1"));
+    QCOMPARE(sim.stateValue("loadConfig"), QByteArray("1"));
     view.changeKalman(2);
-    QCOMPARE(state(sim, "kalman"), QByteArray("2"));
+    QCOMPARE(sim.stateValue("kalman"), QByteArray("2"));
     view.changeGaussFilter(true);
     view.changeGaussFilterIterations(4);
-    QCOMPARE(state(sim, "filterMode"), QByteArray("3"));
-    QCOMPARE(state(sim, "filterIterations"), QByteArray("4"));
+    QCOMPARE(sim.stateValue("filterMode"), QByteArray("3"));
+    QCOMPARE(sim.stateValue("filterIterations"), QByteArray("4"));
     view.changeAbs(true);
-    QCOMPARE(state(sim, "abs"), QByteArray("1"));
+    QCOMPARE(sim.stateValue("abs"), QByteArray("1"));
     view.changeGrayscaleOffset(false);
-    QCOMPARE(state(sim, "grayscaleOffset"), QByteArray("0"));
+    QCOMPARE(sim.stateValue("grayscaleOffset"), QByteArray("0"));
     view.changeDrnu(false);
-    QCOMPARE(state(sim, "drnuCorrection"), QByteArray("0"));
+    QCOMPARE(sim.stateValue("drnuCorrection"), QByteArray("0"));
 
     view.queryGrayscaleCorrection();
     view.queryDrnuCorrection();

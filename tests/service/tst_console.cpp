@@ -47,15 +47,6 @@ QByteArray drnuReply(int byteCount)
     return out.left(byteCount);
 }
 
-// The simulator's count of frame requests.
-int framesServed(const SimulatorProcess& sim)
-{
-    for (const QByteArray& line : sim.exchange("sim.state").split('\n'))
-        if (line.startsWith("frame="))
-            return line.mid(6).toInt();
-    return -1;
-}
-
 // Answers the next modal DialogOK: records title and text, presses OK.
 struct MessageAnswer : QObject
 {
@@ -493,11 +484,11 @@ void TestConsole::longCommandDuringVideo()
     video->click();
     snapshot->click();
     const int framesAtStart = shown.count();
-    const int served = framesServed(sim);
+    const int served = sim.stateNumber("frame");
 
     QTRY_COMPARE_WITH_TIMEOUT(console.response(), QStringLiteral("calibrateDRNUsuccessful"), 10000);
     QCOMPARE(shown.count(), framesAtStart);
-    QCOMPARE(framesServed(sim), served);
+    QCOMPARE(sim.stateNumber("frame"), served);
     // Video stays paused; the panels accept input again.
     QCOMPARE(video->text(), QStringLiteral("Start"));
     QVERIFY(video->isEnabled());

@@ -60,6 +60,22 @@ QByteArray SimulatorProcess::exchange(const QByteArray& command, int timeoutMs, 
     return exchange(listenPort, command, timeoutMs, completed);
 }
 
+QByteArray SimulatorProcess::stateValue(const QByteArray& key) const
+{
+    for (const QByteArray& line : exchange("sim.state").split('\n')) {
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1);
+    }
+    return QByteArray("missing");
+}
+
+int SimulatorProcess::stateNumber(const QByteArray& key) const
+{
+    bool ok = false;
+    const int value = stateValue(key).toInt(&ok);
+    return ok ? value : -999;
+}
+
 QByteArray SimulatorProcess::exchange(quint16 port, const QByteArray& command, int timeoutMs, bool* completed)
 {
     if (completed)

@@ -42,6 +42,12 @@ public:
     static QByteArray exchange(quint16 port, const QByteArray& command, int timeoutMs = 5000,
                                bool* completed = nullptr);
 
+    // One value of what the camera holds ("sim.state" answers a line "key=value" each):
+    // "missing" when there is no such key, so that a test never mistakes it for a value.
+    QByteArray stateValue(const QByteArray& key) const;
+    // The same as a number; -999 when the key is missing or not a number.
+    int stateNumber(const QByteArray& key) const;
+
 private:
     std::unique_ptr<QProcess> process;
     quint16 listenPort = 0;
