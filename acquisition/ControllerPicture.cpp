@@ -33,11 +33,16 @@ ControllerPicture::~ControllerPicture()
 // correlation frames plus 1000 ms; a FLIM chip for its whole gate sequence.
 int ControllerPicture::pictureTimeout() const
 {
-    if (m_settings->modeIndex() == 0)
-        return m_settings->integrationTime()->integrationTime2D() / 1000 + 500;
-    if (m_settings->flim()->flimChip())
-        return m_settings->flim()->acquisitionTimeout();
-    return m_settings->integrationTime()->integrationTime3D() / 250 + 1000;
+    return pictureTimeout(m_settings);
+}
+
+int ControllerPicture::pictureTimeout(const Settings* settings)
+{
+    if (settings->modeIndex() == 0)
+        return settings->integrationTime()->integrationTime2D() / 1000 + 500;
+    if (settings->flim()->flimChip())
+        return settings->flim()->acquisitionTimeout();
+    return settings->integrationTime()->integrationTime3D() / 250 + 1000;
 }
 
 void ControllerPicture::requestPicture(const QString& command)

@@ -22,6 +22,7 @@ public:
     void requestPicture(const QString& command);
     // The time-out of a picture request for the current settings (ms).
     int pictureTimeout() const;
+    static int pictureTimeout(const Settings* settings);
     QString currentCommand() const { return m_command; }
     int currentTimeout() const { return m_timeout; }
 

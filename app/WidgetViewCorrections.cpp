@@ -10,6 +10,7 @@
 #include "recording/WidgetLogging.h"
 #include "settings/Settings.h"
 #include "ui_WidgetView.h"
+#include "views/WidgetAmplitude.h"
 #include "views/WidgetPointCloud.h"
 #include "views/WindowDemo.h"
 
@@ -177,6 +178,7 @@ void WidgetView::applyViewModeLayout(int index)
     if (panelCalculation)
         panelCalculation->setAmplitudeHdrOption(false);
     calculation->setSmallAmplitudeScale(false);
+    amplitude->setFullScale(WidgetAmplitude::fullScaleOfMode(index));
     setShown({ui->lFOV, ui->sbFOV}, false);
 
     if (index == 0) {

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationContext.h"
 #include "app/ConfigurationChoice.h"
+#include "app/ControllerCameraReturn.h"
 #include "app/MakerWebSite.h"
 #include "app/StartupManager.h"
 #include "app/Trace.h"
@@ -97,6 +98,11 @@ WindowMain::WindowMain(ApplicationContext* context, StartupManager* startupManag
     statusBar()->addPermanentWidget(m_connectionState, 1);
     connect(tcp, &ZelTcp::exchangeEnded, m_connectionState, &WidgetConnectionState::exchangeEnded);
     connect(settings, &Settings::frameReceived, m_connectionState, &WidgetConnectionState::frameReceived);
+    // A camera that restarted is sent the panels' settings again before video resumes.
+    cameraReturn = new ControllerCameraReturn(settings, tcp, this);
+    connect(tcp, &ZelTcp::exchangeEnded, cameraReturn, &ControllerCameraReturn::exchangeEnded);
+    connect(cameraReturn, &ControllerCameraReturn::cameraReturned, m_connectionState,
+            &WidgetConnectionState::cameraReturned);
 
     connect(settings->settings3D(), &Settings3D::calibrationTypeChanged, this, &WindowMain::updateStatus);
     connect(calibration, &WidgetCalibration::saveConfigApp, this, &WindowMain::saveConfiguration);

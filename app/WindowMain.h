@@ -16,6 +16,7 @@ class WidgetCalibration;
 class WidgetCommands;
 class WidgetLog;
 class WidgetConnectionState;
+class ControllerCameraReturn;
 class WidgetView;
 class WidgetSaveLoad;
 class ZelTcp;
@@ -118,6 +119,7 @@ private:
     WidgetCalibration* calibration;
     WidgetSaveLoad* saveLoad;
     WidgetConnectionState* m_connectionState;
+    ControllerCameraReturn* cameraReturn;
     QString m_chosenConfiguration;
     bool m_offerPreConfiguration = true;
     bool m_startVideoWhenShown = false;

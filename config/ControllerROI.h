@@ -13,6 +13,9 @@ public:
     explicit ControllerROI(ApplicationContext* context);
     ~ControllerROI() override;
 
+    // The bottom row the mirrored-half sensors (chip types 1 to 3) are always sent.
+    static constexpr int mirroredHalfBottomRow = 125;
+
     void changeRoi(int x1, int x2, int y1, int y2);
 
 public slots:
@@ -26,7 +29,6 @@ private:
         int y1 = 0;
         int y2 = 0;
     };
-    static constexpr int mirroredHalfBottomRow = 125;
 
     Region pendingHub;
     Region pendingCommand;

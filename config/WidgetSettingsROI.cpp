@@ -73,6 +73,18 @@ bool WidgetSettingsROI::mirroredHalves() const
 
 void WidgetSettingsROI::sendRoi()
 {
+    // Without an identified camera (offline start) the region is only held, whichever path
+    // set it: nothing goes to the camera.
+    if (settings->chipType() == 0) {
+        SettingsROI* roi = settings->roi();
+        const int x1 = ui->sbTopLeftX->value();
+        const int x2 = ui->sbBottomRightX->value();
+        const int y1 = ui->sbTopLeftY->value();
+        const int y2 = ui->sbBottomRightY->value();
+        if (x1 != roi->x1() || x2 != roi->x2() || y1 != roi->y1() || y2 != roi->y2())
+            roi->setRoi(x1, x2, y1, y2);
+        return;
+    }
     settings->announceFieldsLocked(true);
     controller.changeRoi(ui->sbTopLeftX->value(), ui->sbBottomRightX->value(), ui->sbTopLeftY->value(),
                          ui->sbBottomRightY->value());
@@ -123,8 +135,10 @@ void WidgetSettingsROI::on_sbBottomRightY_valueChanged(int arg1)
         ui->sbBottomRightY->setValue(arg1 - 1);
         return;
     }
-    // On the mirrored-half sensors the bottom row follows the top row.
-    if (mirroredHalves())
+    // Only the single-half sensors take a bottom row of their own; on the mirrored-half
+    // sensors it follows the top row, and without a camera it is only shown.
+    const int chipType = settings->chipType();
+    if (chipType != 4 && chipType != 5)
         return;
     ui->sbTopLeftY->setMaximum(arg1 - settings->roi()->minRoiHeight() + 1);
     sendRoi();
@@ -184,9 +198,7 @@ void WidgetSettingsROI::updateROI()
         ui->sbTopLeftY->setValue(roi->y1());
         ui->sbBottomRightY->setValue(roi->y2());
     }
-    // Without an identified camera (offline start) the fields only show the region.
-    if (settings->chipType() != 0)
-        sendRoi();
+    sendRoi();
 }
 
 void WidgetSettingsROI::on_cbEmulation_toggled(bool checked)

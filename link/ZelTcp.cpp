@@ -20,6 +20,10 @@ ZelTcp::ZelTcp(SettingsSocket* socketSettings, QObject* parent)
     connect(socketSettings, &SettingsSocket::socketChanged, this, &ZelTcp::setSocket);
     // Kept from the signal, so that a channel standing in for the network reports it too.
     connect(this, &ZelTcp::exchangeEnded, this, [this](bool answered) { lastAnswered = answered; });
+    connect(&socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::ConnectionRefusedError)
+            refused = true;
+    });
     setSocket();
 }
 
@@ -72,8 +76,10 @@ bool ZelTcp::appendReadable()
 
 bool ZelTcp::sendCommand(int timeout)
 {
+    refused = false;
     socket.connectToHost(ip, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     if (!socket.waitForConnected(timeout)) {
+        refused = refused || socket.error() == QAbstractSocket::ConnectionRefusedError;
         ZTRACE() << "tcp connect timeout";
         socket.close();
         emit exchangeEnded(false);
@@ -117,6 +123,7 @@ bool ZelTcp::startCommand(int timeout, bool failOnRefusal)
         connect(&socket, &QAbstractSocket::errorOccurred, this, &ZelTcp::connectionError,
                 static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::UniqueConnection));
     if (socket.state() == QAbstractSocket::UnconnectedState) {
+        refused = false;
         socket.connectToHost(ip, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
         reply.resize(0);
     } else {

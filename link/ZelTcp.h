@@ -46,6 +46,9 @@ public:
 
     // True while an event-driven exchange is in flight (connecting or reading).
     bool busy() const { return socket.state() != QAbstractSocket::UnconnectedState; }
+    // True when the last exchange's connection was refused: nothing listens at the address
+    // (a camera that is restarting, for example).
+    bool connectionRefused() const { return refused; }
 
     QByteArray& response() { return reply; }
     // The first two reply bytes, little-endian signed; 0 when fewer than two arrived.
@@ -92,6 +95,7 @@ private:
     quint16 port = 0;
     QByteArray reply;
     bool lastAnswered = false;
+    bool refused = false;
     QTimer timer;
     QString command;
     // The command as it goes on the wire, encoded once per distinct command so that the

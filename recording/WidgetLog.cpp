@@ -333,8 +333,10 @@ void WidgetLog::logging()
         remaining = total;
     }
     ImageViewBase* view = viewOfRun();
-    if (view == amplitude)
+    if (view == amplitude) {
         amplitude->setColorType(mode == 2 ? WidgetAmplitude::Ramp : WidgetAmplitude::Gray);
+        amplitude->setFullScale(WidgetAmplitude::fullScaleOfMode(mode));
+    }
     remaining -= 1;
     counter += 1;
     indexText = QString::number(counter).rightJustified(3, QLatin1Char('0'));

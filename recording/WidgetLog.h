@@ -62,6 +62,8 @@ public:
     // Pictures whose files are complete.
     int picturesWritten() const { return written; }
     int picturesOfRun() const { return total; }
+    // The hidden amplitude view a run records from.
+    const WidgetAmplitude* amplitudeView() const { return amplitude; }
 
 signals:
     void logFinished();

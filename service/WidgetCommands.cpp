@@ -65,11 +65,12 @@ WidgetCommands::~WidgetCommands()
 
 void WidgetCommands::readSpeedOfLight()
 {
-    // A start-up query, not a typed command: one exchange without a transaction, so that
-    // it neither turns off the offset re-read on resume nor unlocks (and re-announces) the
-    // panels before they are set up.
+    // The console's query as typed, without its transaction's resume: that resume would
+    // unlock (and re-announce) the panels before they are set up. The offset re-read on
+    // resume ends off, as after the typed query.
+    settings->setReadOffsetOnResume(false);
     tcp->setCommand(Commands::getSpeedOfLight());
-    if (!tcp->sendCommand(Commands::Timeout::slow) || tcp->response().size() < 8)
+    if (!tcp->sendCommand(Commands::Timeout::slow) || !tcp->answered() || tcp->response().size() < 8)
         return;
     const double value = tcp->responseDouble();
     if (std::isfinite(value) && value > 0.0)

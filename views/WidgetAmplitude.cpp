@@ -42,7 +42,7 @@ void WidgetAmplitude::paintFrame()
     firstPostProcessor->replaceBadPixels(*field);
     // Acts only when the amplitude HDR option is on.
     firstPostProcessor->mergeHdrRows(*field);
-    const int maximum = settings->distanceCalculation()->maxAmplitude();
+    const int maximum = m_fullScale;
     const int type = colorType == Ramp ? ZelImageCreator::ForwardRamp : ZelImageCreator::Grayscale;
     showField(0, *field, 0, maximum, type);
     showLegend(ui->lImageLegendAmplitude, type);

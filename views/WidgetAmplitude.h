@@ -10,7 +10,7 @@ namespace Ui {
 class WidgetAmplitude;
 }
 
-// The amplitude image (view modes 2, 3 and 4): 0 ... maxAmplitude() on the forward ramp in
+// The amplitude image (view modes 2, 3 and 4): 0 ... its full scale on the forward ramp in
 // mode 2 and in gray in modes 3 and 4 (mode 4 decodes on the logarithmic scale). Owns the
 // pixel statistics window and the pixel scope; the hover and marker are followed only while
 // the statistics window is open.
@@ -30,6 +30,16 @@ public:
     };
     void setColorType(int type) { colorType = type; }
     int currentColorType() const { return colorType; }
+    // The amplitude shown at the top of the scale: 2895 in the linear modes 2 and 3, 63 on the
+    // logarithmic scale of mode 4 (the view panel and each logging run set it per mode).
+    static constexpr int kLinearFullScale = 2895;
+    static constexpr int kLogarithmicFullScale = 63;
+    static int fullScaleOfMode(int modeIndex)
+    {
+        return modeIndex == 4 ? kLogarithmicFullScale : kLinearFullScale;
+    }
+    void setFullScale(int value) { m_fullScale = value; }
+    int fullScale() const { return m_fullScale; }
 
     DataPixelfield* pixelField() const { return field; }
     InfoAmplitude* pixelInfo() const { return infoAmplitude; }
@@ -44,5 +54,6 @@ private:
     DataPixelfield* field;
     InfoAmplitude* infoAmplitude;
     int colorType = Ramp;
+    int m_fullScale = kLinearFullScale;
     int legendMaximum = -1;
 };

@@ -103,6 +103,12 @@ void WidgetConnectionState::settingNotSent(const QString& message)
     refresh();
 }
 
+void WidgetConnectionState::cameraReturned(const QString& note)
+{
+    m_returnNote = QTime::currentTime().toString(QStringLiteral("hh:mm:ss ")) + note;
+    refresh();
+}
+
 double WidgetConnectionState::frameRate() const
 {
     if (!m_lastFrame.isValid() || m_lastFrame.elapsed() > videoIdleMs)
@@ -133,6 +139,8 @@ void WidgetConnectionState::refresh()
                        QStringLiteral("incomplete frames"));
         setStyleSheet(failingStyle);
     }
+    if (!m_returnNote.isEmpty())
+        text += QStringLiteral("  |  ") + m_returnNote;
     if (!m_settingMessage.isEmpty())
         text += QStringLiteral("  |  ") + m_settingMessage;
     if (text != this->text())

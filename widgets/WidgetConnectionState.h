@@ -29,6 +29,9 @@ public slots:
     void frameReceived(bool complete);
     // A setting controller could not send a value; message says which.
     void settingNotSent(const QString& message);
+    // What was done when the camera answered again after the connection was lost
+    // ("camera restarted: settings sent again"), shown with its time.
+    void cameraReturned(const QString& note);
 
 private:
     void refresh();
@@ -40,6 +43,7 @@ private:
     int m_failedExchanges = 0;
     int m_incompleteFrames = 0;
     QString m_settingMessage;
+    QString m_returnNote;
     // Frames of the current and of the last complete second, for the rate.
     QElapsedTimer m_rateClock;
     QElapsedTimer m_lastFrame;

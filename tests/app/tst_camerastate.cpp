@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -87,8 +88,22 @@ void compareCameraWithPanels(Program& program, const SimulatorProcess& sim)
 }
 } // namespace
 
-// The camera's state after a load and on closing, and what a logging run records, against
-// the simulator.
+// Every setting the camera reports ("key=value"), without the counters and switches of the
+// simulator itself.
+QStringList cameraSettings(const SimulatorProcess& sim)
+{
+    static const QList<QByteArray> notSettings = {"frame", "video", "frozen", "noise", "faults"};
+    QStringList values;
+    for (const QByteArray& line : sim.exchange("sim.state").split('\n')) {
+        const int at = line.indexOf('=');
+        if (at > 0 && !notSettings.contains(line.left(at)))
+            values << QString::fromLatin1(line);
+    }
+    return values;
+}
+
+// The camera's state after a load, after the camera came back, and on closing, and what a
+// logging run records, against the simulator.
 class TestCameraState : public QObject
 {
     Q_OBJECT
@@ -97,6 +112,8 @@ private slots:
     void loadReachesTheCamera_data();
     void loadReachesTheCamera();
     void hysteresisStaysOffWhileUnticked();
+    void restartedCameraGetsTheSettingsAgain_data();
+    void restartedCameraGetsTheSettingsAgain();
     void loggingRunWithTemperaturePoll();
     void failedLoggingRunLeavesVideoStopped();
     void closingStopsVideoOnce_data();
@@ -192,6 +209,80 @@ void TestCameraState::hysteresisStaysOffWhileUnticked()
     box->setChecked(false);
     QCOMPARE(sim.stateNumber("hysteresis"), 0);
     compareCameraWithPanels(program, sim);
+}
+
+void TestCameraState::restartedCameraGetsTheSettingsAgain_data()
+{
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("returningChip");
+    QTest::addRow("zc320 default2, restarted") << "zc320"
+                                               << ":/config/zc320_settings_default2.xml"
+                                               << "zc320";
+    QTest::addRow("zc310 default, restarted") << "zc310" << QString() << "zc310";
+    QTest::addRow("zc210 default, restarted") << "zc210" << QString() << "zc210";
+    QTest::addRow("another chip on the address") << "zc320" << QString() << "zc310";
+}
+
+void TestCameraState::restartedCameraGetsTheSettingsAgain()
+{
+    QFETCH(QString, chip);
+    QFETCH(QString, configuration);
+    QFETCH(QString, returningChip);
+    TempDirectory temp;
+    auto sim = std::make_unique<SimulatorProcess>(QStringList{QStringLiteral("--chip"), chip});
+    QVERIFY2(sim->isRunning(), qPrintable(sim->errorString()));
+    const quint16 port = sim->port();
+    Program program(port);
+    QVERIFY(program.start(true));
+    if (!configuration.isEmpty())
+        QVERIFY(SettingsManager(program.settings()).loadConfig(configuration));
+    const bool flimChip = program.settings()->flim()->flimChip();
+    if (!flimChip)
+        program.view()->selectViewMode(1);
+    int pictures = 0;
+    connect(program.view(), &WidgetView::pictureShown, this, [&] { ++pictures; });
+    program.view()->on_pbGetVideo_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(pictures > 3, 30000);
+    const QStringList before = cameraSettings(*sim);
+    // The load moved the camera away from its start values (those of a camera just started).
+    sim.reset();
+    const SimulatorProcess fresh({QStringLiteral("--chip"), returningChip});
+    QVERIFY(cameraSettings(fresh) != before);
+
+    // The camera goes away and comes back on the same address with its own start values.
+    WidgetConnectionState* indicator = program.window->connectionState();
+    QTRY_VERIFY_WITH_TIMEOUT(indicator->failedExchanges() > 0, 10000);
+    sim = std::make_unique<SimulatorProcess>(QStringList{QStringLiteral("--chip"), returningChip,
+                                                         QStringLiteral("--port"), QString::number(port)});
+    QVERIFY2(sim->isRunning(), qPrintable(sim->errorString()));
+
+    if (returningChip != chip) {
+        // The settings do not fit another chip: video stops and the indicator says so.
+        QTRY_VERIFY_WITH_TIMEOUT(indicator->text().contains(QLatin1String("another camera answers")), 20000);
+        QVERIFY(indicator->text().contains(QLatin1String("chip type 4 instead of 2")));
+        QVERIFY(!program.settings()->running());
+        QCOMPARE(cameraSettings(*sim), cameraSettings(fresh));
+        QCOMPARE(simValue(*sim, "video"), 0);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        indicator->text().contains(QLatin1String("camera restarted: settings sent again")), 20000);
+    // Video resumes, with every setting of the panels on the camera again.
+    const int resumedAt = pictures;
+    QTRY_VERIFY_WITH_TIMEOUT(pictures > resumedAt + 3, 20000);
+    QVERIFY(program.settings()->videoActive());
+    QCOMPARE(simValue(*sim, "video"), 1);
+    // The camera holds again what it held before, with the averaging the image panel shows (a
+    // file without it leaves the start-up's 0 on the camera and 1 in the panel).
+    QStringList expected = before;
+    expected.replaceInStrings(
+        QRegularExpression(QStringLiteral("^imageAveraging=.*")),
+        QStringLiteral("imageAveraging=%1").arg(program.settings()->movingAverageImageNumber()));
+    QCOMPARE(cameraSettings(*sim), expected);
+    if (!flimChip)
+        compareCameraWithPanels(program, *sim);
+    program.settings()->requestStop();
 }
 
 void TestCameraState::loggingRunWithTemperaturePoll()

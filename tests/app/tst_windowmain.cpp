@@ -162,8 +162,9 @@ void TestWindowMain::initializeByChipType()
     f.window->initialize(true);
     QCOMPARE(f.child<QLabel>("lProduct")->text(), product);
     QCOMPARE(f.child<QWidget>("wStatus")->isVisible(), statusShown);
-    // A loaded modulation frequency re-reads the offset once and leaves the re-read off.
-    QCOMPARE(f.settings()->readOffsetOnResume(), chipType == 0);
+    // The start-up's speed-of-light query leaves the offset re-read off, as the console's
+    // query does, with or without a camera.
+    QVERIFY(!f.settings()->readOffsetOnResume());
     QCOMPARE(f.settings()->roi()->sensorHeight(), sensorHeight);
     QCOMPARE(f.settings()->pixelScope()->y1(), sensorHeight / 2 - 1);
     QCOMPARE(f.settings()->pixelScope()->y2(), sensorHeight / 2 - 1);

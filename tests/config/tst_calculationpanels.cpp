@@ -67,6 +67,7 @@ private slots:
     void flimSteps();
     void flimConfigurationSendsStoredSteps();
     void flimFieldsLeaveTheWheel();
+    void flimGraphBesideTheFields();
     void flimGraph_data();
     void flimGraph();
     void imageAveragingWritesHubFirst();
@@ -195,6 +196,19 @@ void TestCalculationPanels::flimSteps_data()
     QTest::addRow("margin above the step: the echo adds no step")
         << "sbFlashWidth" << 0.25 << 50.0 << QStringList{"FLIMSetFlashWidth 201"} << 50;
     QTest::addRow("step unknown sends nothing") << "sbT1" << 0.0 << 30.0 << QStringList{} << 30;
+}
+
+void TestCalculationPanels::flimGraphBesideTheFields()
+{
+    Rig rig;
+    WidgetSettingsFLIM panel(&rig.context);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QRect graph = panel.graph()->geometry();
+    // Right of the width column, level with the rows from the flash to the cycles.
+    QVERIFY(graph.left() > child<QWidget>(&panel, "sbT2")->geometry().right());
+    QVERIFY(graph.top() <= child<QWidget>(&panel, "sbFlashDelay")->geometry().top());
+    QVERIFY(graph.bottom() >= child<QWidget>(&panel, "sbNRepetition")->geometry().bottom());
 }
 
 void TestCalculationPanels::flimSteps()

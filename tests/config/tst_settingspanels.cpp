@@ -9,6 +9,7 @@
 #include "support/ScriptedServer.h"
 #include "support/TestMain.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
@@ -36,6 +37,8 @@ private slots:
     void roiFields_data();
     void roiFields();
     void roiEmulation();
+    void roiWithoutCamera_data();
+    void roiWithoutCamera();
     void verticalBinning();
     void verticalBinningLockedByDualMgx();
     void hysteresisNotAboveAmplitudeMinimum();
@@ -105,6 +108,65 @@ void TestSettingsPanels::roiEmulation()
     child<QComboBox>(&panel, "cbShow")->setCurrentIndex(2);
     QCOMPARE(roiOf(&panel), QStringLiteral("4 323 126 245"));
     QCOMPARE(rig.sent().size(), before + 1);
+}
+
+void TestSettingsPanels::roiWithoutCamera_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("held");
+    QTest::addRow("Default ROI") << "default"
+                                 << "4 323 6 245"
+                                 << "4 323 6 245";
+    QTest::addRow("emulation on") << "emulation"
+                                  << "84 243 96 155"
+                                  << "84 243 96 155";
+    QTest::addRow("Shift-drag in a view") << "drag"
+                                          << "20 101 30 221"
+                                          << "20 101 30 221";
+    QTest::addRow("typed left column") << "sbTopLeftX"
+                                       << "8 323 6 247"
+                                       << "8 323 6 247";
+    QTest::addRow("typed right column") << "sbBottomRightX"
+                                        << "4 199 6 247"
+                                        << "4 199 6 247";
+    QTest::addRow("typed top row") << "sbTopLeftY"
+                                   << "4 323 10 247"
+                                   << "4 323 10 247";
+    // The bottom row goes further only on the single-half sensors.
+    QTest::addRow("typed bottom row") << "sbBottomRightY"
+                                      << "4 323 6 201"
+                                      << "4 323 6 245";
+}
+
+// Offline (chip type 0) the panel keeps and shows the region, whichever path sets it, and
+// sends nothing.
+void TestSettingsPanels::roiWithoutCamera()
+{
+    QFETCH(QString, path);
+    Rig rig;
+    rig.settings()->setChipType(0);
+    WidgetSettingsROI panel(&rig.context);
+    panel.setBottomRightYEnabled(true);
+    SettingsROI* roi = rig.settings()->roi();
+
+    if (path == QLatin1String("default"))
+        child<QAbstractButton>(&panel, "tbDefaultROI")->click();
+    else if (path == QLatin1String("emulation"))
+        child<QCheckBox>(&panel, "cbEmulation")->setChecked(true);
+    else if (path == QLatin1String("drag"))
+        roi->setRoiAndFields(20, 101, 30, 221);
+    else
+        child<QSpinBox>(&panel, qPrintable(path))
+            ->setValue(path == QLatin1String("sbTopLeftX")       ? 7
+                       : path == QLatin1String("sbBottomRightX") ? 200
+                       : path == QLatin1String("sbTopLeftY")     ? 11
+                                                                 : 201);
+
+    QTEST(roiOf(&panel), "fields");
+    QTEST(QStringLiteral("%1 %2 %3 %4").arg(roi->x1()).arg(roi->x2()).arg(roi->y1()).arg(roi->y2()), "held");
+    QCOMPARE(rig.sent(), QStringList());
+    QVERIFY(!child<QSpinBox>(&panel, "sbTopLeftX")->isReadOnly());
 }
 
 void TestSettingsPanels::verticalBinning()

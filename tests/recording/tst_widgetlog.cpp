@@ -2,9 +2,11 @@
 #include "recording/WidgetLog.h"
 #include "support/SimulatorProcess.h"
 #include "support/TestMain.h"
+#include "views/WidgetAmplitude.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -42,6 +44,8 @@ class TestWidgetLog : public QObject
 private slots:
     void runOfThreePictures_data();
     void runOfThreePictures();
+    void amplitudeFullScale_data();
+    void amplitudeFullScale();
     void unwritableDirectoryEndsTheRun();
 };
 
@@ -116,6 +120,46 @@ void TestWidgetLog::runOfThreePictures()
     QVERIFY(report.readLine().startsWith("Number of samples:       3"));
     QVERIFY(!QImage(stem + QStringLiteral("_003") + pngSuffixes.value(0, QStringLiteral(".none"))).isNull() ||
             pngSuffixes.isEmpty());
+}
+
+void TestWidgetLog::amplitudeFullScale_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("modulation");
+    QTest::addColumn<int>("fullScale");
+    // The recorded scale is the mode's, whatever the modulation's largest amplitude (4095 with PN).
+    QTest::addRow("colour, sinusoidal") << 2 << 0 << 2895;
+    QTest::addRow("colour, PN") << 2 << 1 << 2895;
+    QTest::addRow("grayscale, PN") << 3 << 1 << 2895;
+    QTest::addRow("logarithmic, PN") << 4 << 1 << 63;
+}
+
+void TestWidgetLog::amplitudeFullScale()
+{
+    QFETCH(int, mode);
+    QFETCH(int, modulation);
+    QFETCH(int, fullScale);
+    SimulatorProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+    ApplicationContext context;
+    connectTo(context, sim, mode);
+    context.settings()->distanceCalculation()->setModulationIndex(modulation);
+    QTemporaryDir dir;
+    WidgetLog page(&context);
+    page.setUnattended(true);
+    page.findChild<QLineEdit*>(QStringLiteral("leBrowse"))->setText(dir.path());
+    page.findChild<QLineEdit*>(QStringLiteral("leFilename"))->setText(QStringLiteral("run"));
+    page.findChild<QSpinBox*>(QStringLiteral("sbNumberOfPictures"))->setValue(1);
+    QSignalSpy finished(&page, &WidgetLog::runFinished);
+    page.startLogging();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(finished.at(0).at(1).toString()));
+    QVERIFY(!QImage(dir.filePath(page.runBaseName() + QStringLiteral("_001.png"))).isNull());
+    // The picture was drawn on the mode's scale: the view's legend ends at it.
+    QCOMPARE(page.amplitudeView()->fullScale(), fullScale);
+    auto* legendEnd = page.amplitudeView()->findChild<QLabel*>(QStringLiteral("lLegendAmplitudeEnd"));
+    QVERIFY(legendEnd);
+    QCOMPARE(legendEnd->text(), QString::number(fullScale));
 }
 
 void TestWidgetLog::unwritableDirectoryEndsTheRun()
