@@ -43,6 +43,9 @@ WidgetCalibration::WidgetCalibration(ApplicationContext* context, QWidget* paren
         hidden->setEnabled(false);
     }
     connect(settings->calibration(), &SettingsCalibration::updateFOV, this, &WidgetCalibration::fovChanged);
+    // The field starts from the hub, as the view panel's does: a configuration without a field
+    // of view leaves both showing the same value.
+    fovChanged(settings->calibration()->fov());
     // Offline the page still offers the standard frequencies; an identification that follows
     // replaces them with the camera's list.
     fillDefaultFrequencies();
