@@ -8,6 +8,7 @@ ApplicationContext::ApplicationContext()
     , m_firstPostProcessor(&m_settings)
     , m_secondPostProcessor(&m_settings)
 {
+    m_spinBoxWheel.install();
 }
 
 ApplicationContext::~ApplicationContext()

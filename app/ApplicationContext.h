@@ -5,6 +5,7 @@
 #include "render/ImageFilter.h"
 #include "render/ZelImageCreator.h"
 #include "settings/Settings.h"
+#include "widgets/EventFilterSpinBoxWheel.h"
 
 // The objects that live for the whole run, created by the entry point before anything else.
 // Every long-lived object receives a pointer to the context and borrows the settings and the
@@ -33,4 +34,6 @@ private:
     ZelImageCreator m_imageCreator;
     ImageFilter m_firstPostProcessor;
     EdgeFilter m_secondPostProcessor;
+    // Spin boxes take the wheel only with the focus, in every window of the run.
+    EventFilterSpinBoxWheel m_spinBoxWheel;
 };

@@ -8,6 +8,7 @@
 #include "measurement/InfoTemperature1.h"
 #include "recording/WidgetLogging.h"
 #include "ui_WidgetView.h"
+#include "views/ImageWindowTools.h"
 #include "views/WidgetAmplitude.h"
 #include "views/WidgetDCS.h"
 #include "views/WidgetDCSGrayscale.h"
@@ -19,9 +20,7 @@
 #include "views/WidgetPointCloud.h"
 #include "views/WindowControls.h"
 #include "views/WindowDemo.h"
-#include "widgets/EventFilterWheel.h"
 
-#include <QDoubleSpinBox>
 #include <QIcon>
 
 #include <iterator>
@@ -82,16 +81,13 @@ WidgetView::WidgetView(ApplicationContext* context, QWidget* parent)
     , logging(new WidgetLogging(settings))
 {
     ui->setupUi(this);
-    // The Kalman fields are plain double spin boxes; like the program's own spin boxes they
-    // leave the wheel to the settings area, so scrolling over them sends no command.
-    for (QDoubleSpinBox* box : {ui->sbKalmanK, ui->sbKalmanK3, ui->sbKalmanQ, ui->sbKalmanDiff})
-        box->installEventFilter(new EventFilterWheel(box));
     // The image window owns the views as its pages, in page order.
     views = {grayscale, distance, amplitude, pointCloud, dcs, difDcs, dcsGrayscale, flim, hdr};
     for (ImageViewBase* view : views)
         demo->addPage(view);
     // The image window opens beside the main window.
     demo->setNeighbour(window());
+    new ImageWindowTools(demo);
     demo->fitToSensor();
 
     connect(settings, &Settings::modeIndexChanged, ui->cbViewMode, &QComboBox::setCurrentIndex);

@@ -93,6 +93,8 @@ void WidgetView::setUpForChip(bool flimChip)
     flimLayout = flimChip;
     applyChipToSettingsPanels(flimChip);
     setShown({ui->gbOptionsFLIM, ui->lFLIM, ui->cbDSNU_FLIM, ui->cbPRNU_FLIM}, flimChip);
+    // A FLIM chip has one view, the gate images: the selector of the TOF modes is not offered.
+    setShown({ui->lMode, ui->cbViewMode}, !flimChip);
     // Distances, their corrections and their filters do not exist on a FLIM chip.
     setShown({ui->lGrayscale,
               ui->cbOffset,

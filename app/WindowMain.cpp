@@ -92,6 +92,10 @@ WindowMain::WindowMain(ApplicationContext* context, StartupManager* startupManag
         page.page->setObjectName(QLatin1String(page.name));
         ui->stackedView->addWidget(page.page);
     }
+    // The View button is lit exactly while the view panel is shown, whatever was clicked.
+    connect(ui->stackedView, &QStackedWidget::currentChanged, this,
+            [this](int index) { ui->actionView->setChecked(index == PageView); });
+    ui->actionView->setChecked(ui->stackedView->currentIndex() == PageView);
 
     // Always visible, whatever the page and the chip.
     m_connectionState = new WidgetConnectionState(this);
@@ -276,6 +280,8 @@ void WindowMain::applyCorrectionLock()
 void WindowMain::on_actionView_triggered()
 {
     ui->stackedView->setCurrentIndex(PageView);
+    // A click on the lit button would otherwise put its light out while the panel stays.
+    ui->actionView->setChecked(true);
 }
 
 void WindowMain::on_actionCommand_triggered()

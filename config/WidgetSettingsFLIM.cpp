@@ -5,7 +5,6 @@
 #include "measurement/GraphFLIM.h"
 #include "settings/Settings.h"
 #include "ui_WidgetSettingsFLIM.h"
-#include "widgets/EventFilterWheel.h"
 
 #include <cmath>
 #include <limits>
@@ -23,13 +22,6 @@ WidgetSettingsFLIM::WidgetSettingsFLIM(ApplicationContext* context, QWidget* par
     : QWidget(parent), ui(new Ui::WidgetSettingsFLIM), settings(context->settings()), controller(context)
 {
     ui->setupUi(this);
-    // Like the program's own spin boxes, the timing fields leave the wheel to the settings
-    // area: scrolling the page over them must not change a timing and send it to the camera.
-    for (QDoubleSpinBox* box :
-         {ui->sbFlashDelay, ui->sbFlashWidth, ui->sbT1, ui->sbT2, ui->sbT3, ui->sbT4, ui->sbTREP}) {
-        box->setFocusPolicy(Qt::StrongFocus);
-        box->installEventFilter(new EventFilterWheel(box));
-    }
     SettingsFLIM* flim = settings->flim();
     connect(flim, &SettingsFLIM::flashDelayChanged, ui->sbFlashDelay, &QDoubleSpinBox::setValue);
     connect(flim, &SettingsFLIM::flashWidthChanged, ui->sbFlashWidth, &QDoubleSpinBox::setValue);

@@ -43,6 +43,11 @@ WidgetCalibration::WidgetCalibration(ApplicationContext* context, QWidget* paren
         hidden->setEnabled(false);
     }
     connect(settings->calibration(), &SettingsCalibration::updateFOV, this, &WidgetCalibration::fovChanged);
+    // A loaded configuration without a field of view leaves the hub's value: the field takes it
+    // when the load is over (announced to the image window as updateDemoWinSize()), so that the
+    // calibration page and the view panel agree.
+    connect(settings, &Settings::updateDemoWinSize, this,
+            [this] { fovChanged(settings->calibration()->fov()); });
     // Offline the page still offers the standard frequencies; an identification that follows
     // replaces them with the camera's list.
     fillDefaultFrequencies();

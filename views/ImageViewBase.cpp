@@ -12,6 +12,7 @@
 #include "views/ScopeFeed.h"
 #include "views/ZelLabel.h"
 #include "widgets/DialogOK.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -197,6 +198,7 @@ void ImageViewBase::setPixelInfoVisible(bool visible)
     if (!followsAlways)
         connectPixelFollowing(visible);
     if (visible) {
+        WindowPlacement::placeBeside(pixelWindow, window());
         pixelWindow->show();
         if (clearStatistics && !statisticsConnection)
             statisticsConnection = connect(settings, &Settings::fieldsLocked, pixelWindow, clearStatistics);
@@ -209,8 +211,11 @@ void ImageViewBase::setPixelInfoVisible(bool visible)
 
 void ImageViewBase::setPixelScopeVisible(bool visible)
 {
-    if (pixelScope)
-        pixelScope->setShown(visible);
+    if (!pixelScope)
+        return;
+    if (visible)
+        WindowPlacement::placeBeside(pixelScope, window());
+    pixelScope->setShown(visible);
 }
 
 int ImageViewBase::valueAt(const DataPixelfield& field, const QPoint& position)
@@ -464,5 +469,26 @@ void ImageViewBase::setMarker(bool state)
     markerSet = state;
     // Without a cross there is nothing to fetch a frame for: the marker only freezes the readout.
     if (markerRule != MarkerRule::Never && !settings->running() && markerSet)
+        startView();
+}
+
+QImage ImageViewBase::pictureToSave()
+{
+    if (pictures.size() == 1)
+        return pictures.front().label->pixmap(Qt::ReturnByValue).toImage();
+    return grab().toImage();
+}
+
+void ImageViewBase::noteHiddenPixels(const QString& note)
+{
+    if (note == hiddenNote)
+        return;
+    hiddenNote = note;
+    emit hiddenPixelsNoted(note);
+}
+
+void ImageViewBase::showNewRange()
+{
+    if (!settings->running())
         startView();
 }

@@ -67,6 +67,16 @@ public:
     ZelLabel* imageLabel(int index = 0) const;
     // The last painted picture `index` after mirroring.
     const QImage& displayed(int index = 0) const;
+    // Fits the painted range to the current frame (the image window's "Auto range"): from the
+    // 2nd to the 98th percentile of the frame's measured values. False for a view without a
+    // range of its own, or before a frame has measured anything.
+    virtual bool autoRange() { return false; }
+    virtual bool hasAutoRange() const { return false; }
+    // What the image window's "Save image as..." saves: the picture as shown, or the whole page
+    // (pictures, legend and numbers) when the view shows several pictures.
+    virtual QImage pictureToSave();
+    // Why most of the picture is black; empty when nothing needs saying.
+    QString hiddenPixelsNote() const { return hiddenNote; }
 
     // Marker cross colours: the distance view's and the one of every other view.
     static QColor distanceMarkerColor() { return QColor(180, 180, 180); }
@@ -77,6 +87,8 @@ public:
 
 signals:
     void pictureUpdated();
+    // The note on black pixels changed (see hiddenPixelsNote()).
+    void hiddenPixelsNoted(const QString& note);
 
 public slots:
     // Paints one decoded frame, disarms the view, releases the acquisition loop and feeds the
@@ -142,6 +154,11 @@ protected:
     void keepFromPixelFollowing(ZelLabel* label);
     // Deletes the pixel window and the pixel scope (the destructors' tear-down).
     void deleteWindows();
+
+    // Says why most of the picture is black (empty: nothing to say); announced on change.
+    void noteHiddenPixels(const QString& note);
+    // A new range shows at once: while acquisition is stopped, the next frame is fetched.
+    void showNewRange();
 
     // Sends the frame command.
     void requestFrame();
@@ -238,4 +255,5 @@ private:
     int cornerKey = -1;
     int legendType = -1;
     DistanceRange legendRange{-1, -1};
+    QString hiddenNote;
 };

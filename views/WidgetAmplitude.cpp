@@ -9,6 +9,9 @@
 #include "render/ImageFilter.h"
 #include "render/ZelImageCreator.h"
 #include "ui_WidgetAmplitude.h"
+#include "views/AutoRange.h"
+
+#include <algorithm>
 
 WidgetAmplitude::WidgetAmplitude(ApplicationContext* context, QWidget* parent)
     : ImageViewBase(context, Commands::getAmplitudeSorted(), parent)
@@ -42,14 +45,49 @@ void WidgetAmplitude::paintFrame()
     firstPostProcessor->replaceBadPixels(*field);
     // Acts only when the amplitude HDR option is on.
     firstPostProcessor->mergeHdrRows(*field);
-    const int maximum = m_fullScale;
+    const int minimum = rangeMinimum();
+    const int maximum = rangeMaximum();
+    census.take(*field, minimum, maximum);
     const int type = colorType == Ramp ? ZelImageCreator::ForwardRamp : ZelImageCreator::Grayscale;
-    showField(0, *field, 0, maximum, type);
+    showField(0, *field, minimum, maximum, type);
     showLegend(ui->lImageLegendAmplitude, type);
     if (maximum != legendMaximum) {
         legendMaximum = maximum;
         ui->lLegendAmplitudeEnd->setText(QString::number(maximum));
     }
+    if (minimum != legendMinimum) {
+        legendMinimum = minimum;
+        ui->lLegendAmplitudeBegin->setText(QString::number(minimum));
+    }
+}
+
+int WidgetAmplitude::rangeKey() const
+{
+    return 2 * m_fullScale + colorType;
+}
+
+int WidgetAmplitude::rangeMinimum() const
+{
+    return fittedKey == rangeKey() ? fittedMinimum : 0;
+}
+
+int WidgetAmplitude::rangeMaximum() const
+{
+    return fittedKey == rangeKey() ? fittedMaximum : m_fullScale;
+}
+
+bool WidgetAmplitude::autoRange()
+{
+    int low = 0;
+    int high = 0;
+    if (!census.percentiles(AutoRange::lowFraction, AutoRange::highFraction, low, high))
+        return false;
+    fittedKey = rangeKey();
+    fittedMinimum = low;
+    fittedMaximum = std::max(low + 1, high);
+    ZTRACE() << "amplitude auto range" << fittedMinimum << fittedMaximum;
+    showNewRange();
+    return true;
 }
 
 void WidgetAmplitude::updatePixelInfo()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/RangeCensus.h"
 #include "views/ImageViewBase.h"
 
 class ApplicationContext;
@@ -13,7 +14,8 @@ class WidgetAmplitude;
 // The amplitude image (view modes 2, 3 and 4): 0 ... its full scale on the forward ramp in
 // mode 2 and in gray in modes 3 and 4 (mode 4 decodes on the logarithmic scale). Owns the
 // pixel statistics window and the pixel scope; the hover and marker are followed only while
-// the statistics window is open.
+// the statistics window is open. "Auto range" narrows the painted range to the frame's
+// amplitudes for as long as the mode and its full scale stay as they are.
 class WidgetAmplitude final : public ImageViewBase
 {
     Q_OBJECT
@@ -42,6 +44,11 @@ public:
     int fullScale() const { return m_fullScale; }
 
     DataPixelfield* pixelField() const { return field; }
+    bool autoRange() override;
+    bool hasAutoRange() const override { return true; }
+    // The painted range: 0 ... the full scale, or the one "Auto range" fitted.
+    int rangeMinimum() const;
+    int rangeMaximum() const;
     InfoAmplitude* pixelInfo() const { return infoAmplitude; }
 
 protected:
@@ -55,5 +62,12 @@ private:
     InfoAmplitude* infoAmplitude;
     int colorType = Ramp;
     int m_fullScale = kLinearFullScale;
+    // The mode and full scale a fitted range belongs to (-1: none fitted).
+    int rangeKey() const;
+    int fittedKey = -1;
+    int fittedMinimum = 0;
+    int fittedMaximum = 0;
+    int legendMinimum = -1;
     int legendMaximum = -1;
+    RangeCensus census;
 };

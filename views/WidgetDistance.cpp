@@ -13,6 +13,8 @@
 #include "render/ImageFilter.h"
 #include "render/ZelImageCreator.h"
 #include "ui_WidgetDistance.h"
+#include "views/AutoRange.h"
+#include "widgets/WindowPlacement.h"
 
 WidgetDistance::WidgetDistance(ApplicationContext* context, QWidget* parent)
     : ImageViewBase(context, Commands::getDistanceAndAmplitudeSorted(), parent)
@@ -66,12 +68,23 @@ void WidgetDistance::paintFrame()
     firstPostProcessor->replaceBadPixels(amplitude);
     firstPostProcessor->median(distance);
     firstPostProcessor->gauss3x3(distance, settings->gaussFilter1(), settings->gaussFilterIterations1());
+    census.take(distance, minimum, maximum);
     secondPostProcessor->detectEdges(distance, amplitude);
     firstPostProcessor->mergeHdrRows(amplitude, &distance);
+    census.takeFiltered(distance, minimum, maximum);
+    noteHiddenPixels(AutoRange::hiddenNote(census, range.minimumCm, range.maximumCm));
 
     showField(0, distance, minimum, maximum, ZelImageCreator::ReversedRamp, distanceBadPixelColor());
     showLegend(ui->lImageLegendDistance, ZelImageCreator::ReversedRamp);
     showDistanceLegendLabels(ui->lLegendDistanceEnd, ui->lLegendDistanceBegin, range);
+}
+
+bool WidgetDistance::autoRange()
+{
+    if (!AutoRange::setDistanceRange(settings, census, *distanceLabeler))
+        return false;
+    showNewRange();
+    return true;
 }
 
 void WidgetDistance::updatePixelInfo()
@@ -108,6 +121,7 @@ void WidgetDistance::checkTimeScope(bool state)
 void WidgetDistance::setTimeScopeVisible(bool visible)
 {
     if (visible) {
+        WindowPlacement::placeBeside(timeScope, window());
         timeScope->show();
         timeScope->clearPoints();
         timeScopeCount = 0;

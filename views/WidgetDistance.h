@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/RangeCensus.h"
 #include "views/ImageViewBase.h"
 
 class ApplicationContext;
@@ -25,6 +26,8 @@ public:
     ~WidgetDistance() override;
 
     void setTimeScopeVisible(bool visible);
+    bool autoRange() override;
+    bool hasAutoRange() const override { return true; }
 
     DataInformationSample* informationSample() const { return sample; }
     InfoDistance* pixelInfo() const { return infoDistance; }
@@ -51,4 +54,5 @@ private:
     InfoDistance* infoDistance;
     InfoPixelTimeScope* timeScope;
     int timeScopeCount = 0;
+    RangeCensus census;
 };

@@ -12,11 +12,13 @@
 #include "render/EdgeFilter.h"
 #include "render/ImageFilter.h"
 #include "ui_WidgetPointCloud.h"
+#include "views/AutoRange.h"
 #include "views/FunctionDistance.h"
 #include "views/PointCloudPlot.h"
 #include "views/UserColor.h"
 #include "views/WindowControls.h"
 #include "widgets/DialogOK.h"
+#include "widgets/PictureActions.h"
 
 #include <QFileDialog>
 #include <QMouseEvent>
@@ -51,6 +53,7 @@ WidgetPointCloud::WidgetPointCloud(ApplicationContext* context, QWidget* parent)
     plot->coordinates()->setLabelColor(kAxesColor);
     plot->coordinates()->setGridLinesColor(Qwt3D::RGBA(0.35, 0.35, 0.35, 1.0));
     plot->installEventFilter(this);
+    pictureMenu = new PictureActions(plot, [this] { return pictureToSave(); });
 
     rotationTimer.setInterval(30);
     connect(&rotationTimer, &QTimer::timeout, this, &WidgetPointCloud::updateRotation);
@@ -151,9 +154,17 @@ void WidgetPointCloud::paintFrame()
     firstPostProcessor->replaceBadPixels(distance);
     firstPostProcessor->median(distance);
     firstPostProcessor->gauss3x3(distance, settings->gaussFilter1(), settings->gaussFilterIterations1());
+    int minimumCm = 0;
+    int maximumCm = 0;
+    rangeCm(minimumCm, maximumCm);
+    const int minimum = distanceLabeler->cmToLsb(minimumCm);
+    const int maximum = distanceLabeler->cmToLsb(maximumCm);
+    census.take(distance, minimum, maximum);
     secondPostProcessor->detectEdges(distance, amplitude);
     if (settings->distanceCalculation()->amplitudeHdr())
         firstPostProcessor->mergeHdrRows(amplitude, &distance);
+    census.takeFiltered(distance, minimum, maximum);
+    noteHiddenPixels(AutoRange::hiddenNote(census, minimumCm, maximumCm, true));
     hasFrame = true;
     drawCloud();
 }
@@ -461,23 +472,25 @@ void WidgetPointCloud::on_tbExportPly_clicked()
     }
 }
 
-void WidgetPointCloud::savePicture()
+bool WidgetPointCloud::autoRange()
 {
-    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("save image as"), QString(),
-                                                      QStringLiteral(".png"));
-    if (name.isEmpty())
-        return;
-    if (!FileWriter::saveImage(plot->grabFrameBuffer(), name, "PNG")) {
-        DialogOK message(DialogOK::Failure, QStringLiteral("The picture could not be saved:\n") + name, this);
-        message.exec();
-    }
+    if (!hasFrame || !AutoRange::setDistanceRange(settings, census, *distanceLabeler))
+        return false;
+    // The last frame is still at hand: the cloud takes the new range without a new frame.
+    drawCloud();
+    return true;
+}
+
+QImage WidgetPointCloud::pictureToSave()
+{
+    return plot->grabFrameBuffer();
 }
 
 bool WidgetPointCloud::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == plot && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        savePicture();
+        pictureMenu->popup(static_cast<QMouseEvent*>(event)->globalPos());
         return true;
     }
     return ImageViewBase::eventFilter(watched, event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/RangeCensus.h"
 #include "views/ImageViewBase.h"
 #include "views/PointCloudGeometry.h"
 
@@ -8,6 +9,7 @@
 #include <qwt3d_types.h>
 
 class ApplicationContext;
+class PictureActions;
 class DataInformationSample;
 class DistanceLabeler;
 class FunctionDistance;
@@ -51,6 +53,11 @@ public:
     QTimer* rotationTimerObject() { return &rotationTimer; }
     // Writes the last frame as a PLY file; false (with `error`) when it could not be written.
     bool exportPly(const QString& path, QString* error = nullptr);
+    // The range follows the frame's distances, as in the distance view; the cloud is redrawn
+    // from the last frame at once.
+    bool autoRange() override;
+    bool hasAutoRange() const override { return true; }
+    QImage pictureToSave() override;
 
 public slots:
     void loadDefault();
@@ -83,7 +90,6 @@ private:
     void drawCloud();
     // settings3D distanceMin and distanceMax in cm, or the whole range when none is set.
     void rangeCm(int& minimumCm, int& maximumCm);
-    void savePicture();
     // Shows or hides the colour legend, with its bands thinned for drawing speed.
     void showLegend(bool show);
 
@@ -98,6 +104,8 @@ private:
     Qwt3D::StandardColor* standardColor = nullptr;
     UserColor* userColor = nullptr;
     PointCloudGeometry geometry;
+    PictureActions* pictureMenu = nullptr;
+    RangeCensus census;
     Qwt3D::CellField cells;
     // Points mode: this frame's points and the single cell naming them all.
     std::vector<Qwt3D::Triple> pointNodes;

@@ -10,6 +10,8 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
@@ -120,9 +122,20 @@ QSize WindowDemo::sizeAtScale(QWidget* page, double scale) const
     const QSize hint = page->sizeHint().expandedTo(page->minimumSizeHint());
     for (PictureCell* cell : cells)
         cell->setHintScale(1.0);
-    // Around the page: the central widget's margins.
+    // Around the page: the central widget's margins, the tool bars above or below it and the
+    // status bar.
     const QMargins margins = centralWidget()->layout()->contentsMargins();
-    return hint + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    int bars = 0;
+    for (QToolBar* bar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const Qt::ToolBarArea area = toolBarArea(bar);
+        if (!bar->isHidden() && (area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea))
+            bars += bar->sizeHint().height();
+    }
+    if (const QStatusBar* status = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!status->isHidden())
+            bars += status->sizeHint().height();
+    }
+    return hint + QSize(margins.left() + margins.right(), margins.top() + margins.bottom() + bars);
 }
 
 QSize WindowDemo::sizeForRoom(const QSize& room) const

@@ -1,11 +1,8 @@
 #include "views/ZelLabel.h"
 
 #include "app/Trace.h"
-#include "recording/FileWriter.h"
-#include "widgets/DialogOK.h"
+#include "widgets/PictureActions.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRubberBand>
@@ -28,6 +25,7 @@ QCursor makeCrosshair()
 ZelLabel::ZelLabel(QWidget* parent)
     : QLabel(parent)
     , m_crosshair(makeCrosshair())
+    , m_actions(new PictureActions(this, [this] { return pixmap(Qt::ReturnByValue).toImage(); }))
     , m_rubberBand(new QRubberBand(QRubberBand::Rectangle, this))
 {
     m_rubberBand->hide();
@@ -127,7 +125,7 @@ void ZelLabel::mouseReleaseEvent(QMouseEvent* event)
     const int x = roundedPosition(event->localPos().x());
     const int y = roundedPosition(event->localPos().y());
     if (event->button() == Qt::RightButton) {
-        savePicture();
+        m_actions->popup(event->globalPos());
     } else if (event->button() == Qt::LeftButton && m_selectionEnabled && m_pressed && !isSmallSensor()) {
         m_pressed = false;
         m_selecting = false;
@@ -144,25 +142,5 @@ void ZelLabel::mouseReleaseEvent(QMouseEvent* event)
     } else if (m_markerMode) {
         emit mouseHover(x, y);
         emit selectMarker(true);
-    }
-}
-
-void ZelLabel::savePicture()
-{
-    const QPixmap picture = pixmap(Qt::ReturnByValue);
-    // The label's transparent background would cascade into a dialog it parents and paint it
-    // black: the dialog belongs to the label's window instead.
-    QString fileName = QFileDialog::getSaveFileName(window(), QStringLiteral("save image as"), QString(),
-                                                    QStringLiteral(".png"));
-    if (fileName.isEmpty())
-        return;
-    // The format follows the suffix; a name typed without one would save nothing.
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QLatin1String(".png");
-    const QByteArray format = QFileInfo(fileName).suffix().toLatin1();
-    if (!FileWriter::saveImage(picture.toImage(), fileName, format.constData())) {
-        DialogOK message(DialogOK::Failure, QStringLiteral("The picture could not be saved:\n") + fileName,
-                         this);
-        message.exec();
     }
 }

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QLabel>
 
+class PictureActions;
 class QEvent;
 class QMouseEvent;
 class QRubberBand;
@@ -10,7 +11,7 @@ class QRubberBand;
 // The label every image view shows its picture on. It turns mouse input into label-pixel
 // positions (the views scale them to sensor pixels): the hovered position, a Shift-dragged
 // region, a Ctrl-clicked marker pixel and an Alt-clicked time-scope request. A right click
-// offers the shown picture for saving.
+// opens the picture menu (save or copy the shown picture).
 //
 // A dragged region spans the horizontal extent of the drag, but its vertical extent is fixed
 // at the press and symmetric about the label's centre line, as the large sensors read out
@@ -34,6 +35,7 @@ public:
     bool isTimeScopeMode() const { return m_timeScopeMode; }
     bool isPressed() const { return m_pressed; }
     const QCursor& crosshair() const { return m_crosshair; }
+    PictureActions* pictureActions() const { return m_actions; }
 
     // An event position in label pixels: the nearest integer, halves toward positive
     // infinity (2.5 gives 3, -2.5 gives -2).
@@ -54,10 +56,10 @@ public slots:
 
 private:
     bool isSmallSensor() const { return m_chipType == 4 || m_chipType == 5; }
-    void savePicture();
 
     int m_chipType = 2;
     QCursor m_crosshair;
+    PictureActions* m_actions;
     QRubberBand* m_rubberBand;
     int m_pressX = 0;
     int m_pressY = 0;

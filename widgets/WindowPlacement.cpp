@@ -1,13 +1,19 @@
 #include "widgets/WindowPlacement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QStyle>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace {
+// Set on a window once placeBeside() has placed it.
+const char* const placedBesideProperty = "kestranePlacedBeside";
+
 bool isFramed(const QWidget* window)
 {
     return window && window->isVisible() && window->frameGeometry() != window->geometry();
@@ -51,4 +57,61 @@ QRect WindowPlacement::availableGeometryAt(const QPoint& point)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
+}
+
+void WindowPlacement::placeBeside(QWidget* window, const QWidget* anchor)
+{
+    if (!window || !anchor || !anchor->isVisible() || window->isVisible() ||
+        window->property(placedBesideProperty).toBool())
+        return;
+    window->setProperty(placedBesideProperty, true);
+    const QMargins frame = frameMargins(window, anchor);
+    const QRect beside = anchor->frameGeometry();
+    const QRect available = availableGeometryAt(beside.center());
+    if (!available.isValid())
+        return;
+    // The size it will show at: its layout may still have to grow it to its minimum.
+    window->ensurePolished();
+    if (window->layout())
+        window->layout()->activate();
+    const QSize client = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    const QSize outer = client.expandedTo(window->minimumSize()).grownBy(frame);
+    // The columns beside the anchor that are wide enough; where neither is, the screen's edge
+    // on the roomier side, which covers as little of the anchor as the window's width forces.
+    const int rightRoom = available.right() - beside.right();
+    const int leftRoom = beside.left() - available.left();
+    QVector<int> columns;
+    if (outer.width() <= rightRoom)
+        columns << beside.right() + 1;
+    if (outer.width() <= leftRoom)
+        columns << beside.left() - outer.width();
+    if (columns.isEmpty())
+        columns << (rightRoom >= leftRoom ? available.right() + 1 - outer.width() : available.left());
+    // The windows placed beside before: a new one goes below them.
+    QVector<QRect> taken;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget* other : windows) {
+        if (other != window && other->isVisible() && other->property(placedBesideProperty).toBool())
+            taken.append(other->frameGeometry());
+    }
+    const int top = std::max(beside.top(), available.top());
+    for (const int x : columns) {
+        QRect candidate(QPoint(x, top), outer);
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRect& other : taken) {
+                if (candidate.intersects(other)) {
+                    candidate.moveTop(other.bottom() + 1);
+                    moved = true;
+                }
+            }
+        }
+        if (candidate.bottom() <= available.bottom()) {
+            window->setGeometry(candidate.marginsRemoved(frame));
+            return;
+        }
+    }
+    // Every column is full: the first one, level with the anchor.
+    window->setGeometry(
+        bounded(QRect(QPoint(columns.first(), top), outer).marginsRemoved(frame), frame, available));
 }

@@ -22,4 +22,10 @@ public:
     // The available geometry of the screen at `point` (the primary screen's when no screen
     // holds it); empty without screens.
     static QRect availableGeometryAt(const QPoint& point);
+    // Puts `window`, before it is first shown, beside `anchor` (the image window) instead of
+    // on top of it: to the right of its frame, else to the left (over the main window rather
+    // than over the picture), top-aligned and below the windows placed there before, frame
+    // included on the screen. Where neither side is wide enough, at the screen's edge on the
+    // roomier side. Only the first time: afterwards the window opens where the user left it.
+    static void placeBeside(QWidget* window, const QWidget* anchor);
 };

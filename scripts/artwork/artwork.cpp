@@ -3,6 +3,7 @@
 // depends on running it. Change a drawing here and rerun to restyle the artwork.
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -63,6 +64,9 @@ void centredText(QPainter& p, const QRectF& r, const QString& text, int pixelSiz
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(pixelSize);
     font.setBold(bold);
+    // A text wider than its box is drawn smaller rather than cut at the picture's edge.
+    while (font.pixelSize() > 6 && QFontMetricsF(font).horizontalAdvance(text) > r.width())
+        font.setPixelSize(font.pixelSize() - 1);
     p.setFont(font);
     p.setPen(color);
     p.drawText(r, Qt::AlignCenter, text);

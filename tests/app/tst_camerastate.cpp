@@ -263,7 +263,7 @@ void TestCameraState::restartedCameraGetsTheSettingsAgain()
         QVERIFY(indicator->text().contains(QLatin1String("chip type 4 instead of 2")));
         QVERIFY(!program.settings()->running());
         QCOMPARE(cameraSettings(*sim), cameraSettings(fresh));
-        QCOMPARE(simValue(*sim, "video"), 0);
+        QCOMPARE(sim->stateNumber("video"), 0);
         return;
     }
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -272,7 +272,7 @@ void TestCameraState::restartedCameraGetsTheSettingsAgain()
     const int resumedAt = pictures;
     QTRY_VERIFY_WITH_TIMEOUT(pictures > resumedAt + 3, 20000);
     QVERIFY(program.settings()->videoActive());
-    QCOMPARE(simValue(*sim, "video"), 1);
+    QCOMPARE(sim->stateNumber("video"), 1);
     // The camera holds again what it held before, with the averaging the image panel shows (a
     // file without it leaves the start-up's 0 on the camera and 1 in the panel).
     QStringList expected = before;

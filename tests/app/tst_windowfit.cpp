@@ -12,9 +12,14 @@
 #include "views/WindowDemo.h"
 #include "views/ZelLabel.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 // Every picture of `view` shows the sensor with square pixels, at least at its pixel size.
@@ -98,6 +103,55 @@ void TestWindowFit::windowsFitTheScreen()
     QTRY_VERIFY2(pictureFault(view, sensor).isEmpty(), qPrintable(pictureFault(view, sensor)));
     const QSize first = view->imageLabel()->size();
     QVERIFY(first.width() >= sensor.width() * 3 / 2);
+
+    // The measurement windows open beside the image window, not over its pictures (a window
+    // wider than the roomier side covers no more than its excess width): within the screen,
+    // frame included, and apart from each other.
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QStringList boxes{QStringLiteral("cbPixelInfo")};
+    if (mode <= 4)
+        boxes << QStringLiteral("cbPixelScope");
+    if (mode == 1)
+        boxes << QStringLiteral("cbTimeScope");
+    for (const QString& name : boxes) {
+        auto* box = panel->findChild<QCheckBox*>(name);
+        QVERIFY2(box && box->isEnabled(), qPrintable(name));
+        box->click();
+    }
+    QWidgetList opened;
+    const QWidgetList after = QApplication::topLevelWidgets();
+    for (QWidget* other : after) {
+        if (other->isVisible() && other != &window && other != demo &&
+            (!before.contains(other) || !other->property("kestranePlacedBeside").isNull()))
+            opened << other;
+    }
+    QCOMPARE(opened.size(), boxes.size());
+    const QRect pictures(demo->stack()->mapToGlobal(QPoint(0, 0)), demo->stack()->size());
+    const QRect screen = demo->screen()->availableGeometry();
+    for (const QWidget* opener : opened) {
+        const QRect frame = opener->frameGeometry();
+        const QString where = opener->windowTitle() + QStringLiteral(" at %1,%2 %3x%4")
+                                                          .arg(frame.x())
+                                                          .arg(frame.y())
+                                                          .arg(frame.width())
+                                                          .arg(frame.height());
+        const QRect image = demo->frameGeometry();
+        const int room = std::max(image.left() - screen.left(), screen.right() - image.right());
+        const QRect covered = frame.intersected(pictures);
+        QVERIFY2(covered.isEmpty() || covered.width() <= std::max(0, frame.width() - room),
+                 qPrintable(where));
+        QVERIFY2(screen.contains(frame), qPrintable(where));
+        for (const QWidget* other : opened)
+            QVERIFY2(other == opener || !frame.intersects(other->frameGeometry()), qPrintable(where));
+    }
+    if (mode == WidgetView::flimModeIndex)
+        QCOMPARE(opened.first()->windowTitle(), QStringLiteral("FLIM Information"));
+    // "Auto range" is offered where the view has a range: not on the DCS and gate pictures.
+    auto* autoRange = demo->findChild<QAction*>(QStringLiteral("actionAutoRange"));
+    QVERIFY(autoRange);
+    QCOMPARE(autoRange->isVisible(), mode == 1);
+    for (const QString& name : boxes)
+        panel->findChild<QCheckBox*>(name)->click();
 
     // Any shape of the window keeps the square pixels.
     for (const QSize& size : {QSize(1100, 750), QSize(700, 900), QSize(1500, 400)}) {

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -173,6 +174,16 @@ void TestWindowMain::initializeByChipType()
     // The panel shows filter fields that the file sets after the Kalman K.
     if (chipType == 2)
         QVERIFY(f.child<QCheckBox>("cbMedianfilter")->isChecked());
+    // After a load the field of view reads the same on the view panel and the calibration page
+    // (the built-in configurations have none of their own).
+    const auto fovFields = f.window->findChildren<QSpinBox*>(QStringLiteral("sbFOV"));
+    QCOMPARE(fovFields.size(), 2);
+    for (const QSpinBox* field : fovFields) {
+        if (chipType != 0)
+            QCOMPARE(field->value(), f.settings()->calibration()->fov());
+    }
+    // A FLIM chip has one view: no selector of the TOF modes.
+    QCOMPARE(f.child<QWidget>("cbViewMode")->isHidden(), flim);
     f.window->hide();
 }
 
@@ -354,8 +365,15 @@ void TestWindowMain::saveLoadStopsVideo()
              QStringLiteral("save/load"));
     f.child<QAction>("actionCommand")->trigger();
     QCOMPARE(f.child<QStackedWidget>("stackedView")->currentIndex(), 1);
+    QVERIFY(!f.child<QAction>("actionView")->isChecked());
     f.child<QAction>("actionView")->trigger();
     QCOMPARE(f.child<QStackedWidget>("stackedView")->currentIndex(), 0);
+    // The View button is lit while its page shows, however often it is clicked.
+    QVERIFY(f.child<QAction>("actionView")->isChecked());
+    f.child<QAction>("actionView")->trigger();
+    QVERIFY(f.child<QAction>("actionView")->isChecked());
+    f.child<QAction>("actionSaveLoad")->trigger();
+    QVERIFY(!f.child<QAction>("actionView")->isChecked());
 }
 
 void TestWindowMain::statusStrip_data()

@@ -289,7 +289,7 @@ void TestInfoWindows::windowForms_data()
                                                        "label_4=Delete:         Re-enter mouse cursor into "
                                                        "image"};
     QTest::addRow("FLIM") << "InfoFLIM"
-                          << "Form" << QSize(240, 58) << true
+                          << "FLIM Information" << QSize(240, 58) << true
                           << header + QStringList{"lMgaTitle=Mga", "lMga=", "lMgbTitle=Mgb", "lMgb="};
     QTest::addRow("pixel scope") << "InfoPixelScope"
                                  << "Pixel Scope" << QSize(794, 499) << false

@@ -1,10 +1,12 @@
 #include "support/TestMain.h"
 #include "views/ZelLabel.h"
+#include "widgets/PictureActions.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -89,6 +91,16 @@ void answerSaveDialog(const QString& path, bool* seen)
         static_cast<QDialog*>(dialog)->accept(); // the file dialog's own checks run
     });
     poll->start(10);
+}
+
+// A right click opens the picture menu; its "Save image as..." asks for the file.
+void saveByMenu(ZelLabel* label, Qt::KeyboardModifiers modifiers, const QPoint& at)
+{
+    QTest::mouseRelease(label, Qt::RightButton, modifiers, at);
+    QMenu* menu = label->pictureActions()->menu();
+    QTRY_VERIFY(menu->isVisible());
+    menu->close();
+    label->pictureActions()->saveAction()->trigger();
 }
 
 } // namespace
@@ -505,7 +517,7 @@ void TestZelLabel::rightClickSavesThePicture()
     SignalRecord record(m_label.get());
     bool seen = false;
     answerSaveDialog(directory.filePath(chosenName), &seen);
-    QTest::mouseRelease(m_label.get(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    saveByMenu(m_label.get(), Qt::NoModifier, QPoint(5, 5));
     QVERIFY(seen);
     const QImage saved(directory.filePath(savedName));
     QVERIFY(!saved.isNull());
@@ -520,15 +532,15 @@ void TestZelLabel::cancelledSaveWritesNothing()
     m_label->setPixmap(QPixmap(10, 10));
     bool seen = false;
     answerSaveDialog(QString(), &seen);
-    QTest::mouseRelease(m_label.get(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    saveByMenu(m_label.get(), Qt::NoModifier, QPoint(5, 5));
     QVERIFY(seen);
     QCOMPARE(QDir(directory.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
 
-    // With a marker set the right click still saves, and the release re-reports the marker.
+    // With a marker set the menu still saves, and the release re-reports the marker.
     QTest::mousePress(m_label.get(), Qt::RightButton, Qt::ControlModifier, QPoint(4, 6));
     SignalRecord record(m_label.get());
     answerSaveDialog(QString(), &seen);
-    QTest::mouseRelease(m_label.get(), Qt::RightButton, Qt::ControlModifier, QPoint(4, 6));
+    saveByMenu(m_label.get(), Qt::ControlModifier, QPoint(4, 6));
     QCOMPARE(record.entries,
              (QStringList{QStringLiteral("mouseHover(4, 6)"), QStringLiteral("selectMarker(true)")}));
 }

@@ -1,4 +1,5 @@
 #include "widgets/EventFilterMouse.h"
+#include "widgets/EventFilterSpinBoxWheel.h"
 #include "widgets/EventFilterWheel.h"
 #include "widgets/ZelCheckBox.h"
 #include "widgets/ZelComboBox.h"
@@ -10,6 +11,7 @@
 #include "support/TestMain.h"
 #include "support/WheelTurn.h"
 
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -71,6 +73,7 @@ class TestInputControls : public QObject
 private slots:
     void wheelOverSpinBoxScrollsTheArea();
     void wheelOverComboBoxScrollsTheArea();
+    void plainSpinBoxesTakeTheWheelOnlyWithFocus();
     void spinBoxStillTakesKeysAndClicks();
     void checkBoxClickLeavesTheFocus();
     void comboBoxClickLeavesTheFocus();
@@ -103,6 +106,45 @@ void TestInputControls::wheelOverSpinBoxScrollsTheArea()
     QVERIFY(QTest::qWaitForWindowExposed(&control.area));
     turnWheel(plain, 3);
     QVERIFY(plain->value() != 50);
+}
+
+void TestInputControls::plainSpinBoxesTakeTheWheelOnlyWithFocus()
+{
+    // Installed on the application, as the program's context does: it reaches every spin box.
+    EventFilterSpinBoxWheel filter;
+    filter.install();
+    auto* spin = new QDoubleSpinBox;
+    spin->setRange(0, 100);
+    spin->setValue(50);
+    ScrolledPage page(spin);
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    QCOMPARE(spin->focusPolicy(), Qt::StrongFocus);
+
+    turnWheel(spin, 3);
+    QCOMPARE(spin->value(), 50.0);
+    QVERIFY(!spin->hasFocus());
+    QVERIFY(page.area.verticalScrollBar()->value() > 0);
+
+    page.area.verticalScrollBar()->setValue(0);
+    page.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.area));
+    spin->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(spin->hasFocus());
+    turnWheel(spin, 3);
+    QVERIFY(spin->value() != 50.0);
+
+    // The program's own spin box keeps the wheel away even with the focus.
+    auto* own = new ZelSpinBox;
+    own->setRange(0, 100);
+    own->setValue(50);
+    ScrolledPage ownPage(own);
+    QVERIFY(QTest::qWaitForWindowExposed(&ownPage.area));
+    ownPage.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ownPage.area));
+    own->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(own->hasFocus());
+    turnWheel(own, 3);
+    QCOMPARE(own->value(), 50);
 }
 
 void TestInputControls::wheelOverComboBoxScrollsTheArea()
