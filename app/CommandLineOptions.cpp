@@ -54,6 +54,12 @@ CommandLineOptions::CommandLineOptions()
                                   "standard error when the camera cannot be reached or a file cannot be "
                                   "written."),
                    QStringLiteral("N"))
+    , replayOption(QStringLiteral("replay"),
+                   QStringLiteral("Opens the raw recording FILE (its .idx) instead of connecting to a "
+                                  "camera: the simulator next to the client serves it on 127.0.0.1, the "
+                                  "client takes over the recorded settings, starts live video and shows "
+                                  "the playback bar under the image."),
+                   QStringLiteral("FILE"))
     , logPathOption(
           QStringLiteral("log-path"),
           QStringLiteral("Directory of the --capture or --record files (default: the configuration's log "
@@ -80,6 +86,7 @@ CommandLineOptions::CommandLineOptions()
     parser.addOption(viewModeOption);
     parser.addOption(captureOption);
     parser.addOption(recordOption);
+    parser.addOption(replayOption);
     parser.addOption(logPathOption);
     parser.addOption(logNameOption);
     m_measure.addTo(&parser);
@@ -159,6 +166,17 @@ bool CommandLineOptions::parse(const QStringList& arguments)
             return false;
         }
         m_record = frames;
+    }
+    if (parser.isSet(replayOption)) {
+        m_replay = parser.value(replayOption);
+        if (m_replay.isEmpty()) {
+            m_error = QStringLiteral("--replay needs the recording's .idx file");
+            return false;
+        }
+        if (parser.isSet(ipOption) || parser.isSet(portOption)) {
+            m_error = QStringLiteral("--replay serves the recording itself: no --ip or --port with it");
+            return false;
+        }
     }
     m_logPath = parser.value(logPathOption);
     m_logName = parser.value(logNameOption);

@@ -44,6 +44,9 @@ public:
     // Headless raw recording in the DCS + grayscale view: the number of frames (0 when not
     // given); it shares --log-path and --log-name with the capture.
     int record() const { return m_record; }
+    // The raw recording (.idx) to open in place of a camera (empty when not given).
+    bool hasReplay() const { return !m_replay.isEmpty(); }
+    QString replay() const { return m_replay; }
     const MeasureOptions& measure() const { return m_measure; }
 
 private:
@@ -58,6 +61,7 @@ private:
     QCommandLineOption viewModeOption;
     QCommandLineOption captureOption;
     QCommandLineOption recordOption;
+    QCommandLineOption replayOption;
     QCommandLineOption logPathOption;
     QCommandLineOption logNameOption;
 
@@ -73,6 +77,7 @@ private:
     int m_viewMode = -1;
     int m_capture = 0;
     int m_record = 0;
+    QString m_replay;
     QString m_logPath;
     QString m_logName;
     MeasureOptions m_measure;

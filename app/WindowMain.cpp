@@ -4,10 +4,15 @@
 #include "app/ConfigurationChoice.h"
 #include "app/ControllerCameraReturn.h"
 #include "app/MakerWebSite.h"
+#include "app/MessageAutoCloser.h"
+#include "app/RecordingSettings.h"
+#include "app/ReplayProcess.h"
 #include "app/StartupManager.h"
 #include "app/Trace.h"
 #include "app/WidgetView.h"
+#include "config/ControllerReplay.h"
 #include "link/Commands.h"
+#include "link/ZelTcp.h"
 #include "recording/WidgetLog.h"
 #include "recording/WidgetLogging.h"
 #include "service/WidgetCalibration.h"
@@ -15,18 +20,27 @@
 #include "settings/LastConfigurationFile.h"
 #include "settings/WidgetSaveLoad.h"
 #include "ui_WindowMain.h"
+#include "views/WindowDemo.h"
+#include "widgets/DialogOK.h"
 #include "widgets/FrameOnScreen.h"
+#include "widgets/PlaybackBar.h"
 #include "widgets/WidgetConnectionState.h"
 #include "widgets/WindowPlacement.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 struct StatusText
@@ -56,6 +70,11 @@ constexpr StatusText statusTexts[] = {
 // The calibration type with which corrections need ABS switched off; every other
 // calibrated type needs it on.
 constexpr int calibrationWithoutAbs = 21;
+
+// View modes a replay cannot serve (TOF HDR needs frames of two integration times) show
+// the distance instead.
+constexpr int hdrViewMode = 9;
+constexpr int distanceViewMode = 1;
 } // namespace
 
 WindowMain::WindowMain(ApplicationContext* context, StartupManager* startupManager, QWidget* parent)
@@ -142,6 +161,15 @@ WindowMain::WindowMain(ApplicationContext* context, StartupManager* startupManag
     connect(settings, &Settings::notRead, this, [this](const QString& what) {
         m_connectionState->settingNotSent(QStringLiteral("not read from the camera: ") + what);
     });
+
+    m_replayController = new ControllerReplay(context);
+    m_replayController->setParent(this);
+    auto* openRecordingAction = new QAction(QIcon(QStringLiteral(":/icons/images/icons/videoStart.png")),
+                                            QStringLiteral("Open recording..."), this);
+    openRecordingAction->setObjectName(QStringLiteral("actionOpenRecording"));
+    openRecordingAction->setToolTip(QStringLiteral("Open a raw recording (.idx) and play it back"));
+    ui->mainToolBar->addAction(openRecordingAction);
+    connect(openRecordingAction, &QAction::triggered, this, &WindowMain::chooseRecording);
 }
 
 void WindowMain::showCommandFailed(const QString& command)
@@ -326,6 +354,11 @@ void WindowMain::updateStatus(Settings3D::CalibrationType type)
 
 void WindowMain::saveConfiguration()
 {
+    if (m_recordingOpened) {
+        // The settings now are the recording's: the last configuration stays the user's own.
+        ZTRACE() << "last configuration not written: a recording was open";
+        return;
+    }
     const QRect frame = geometry();
     settings->setWindPosX(frame.x());
     settings->setWindPosY(frame.y());
@@ -394,7 +427,151 @@ void WindowMain::closeEvent(QCloseEvent* event)
         settings->stopAcquisition();
     // ... and the exchange in flight, if any, gets 500 ms before the channel is closed.
     tcp->closeAfterWait(Commands::Timeout::closeBeforeVideoSwitch);
+    closeRecording();
     event->accept();
     QApplication::closeAllWindows();
     QApplication::quit();
+}
+
+void WindowMain::chooseRecording()
+{
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open recording"), settings->logPath(),
+                                     QStringLiteral("Raw recordings (*.idx)"));
+    if (!file.isEmpty())
+        openRecording(file);
+}
+
+bool WindowMain::openRecording(const QString& indexFile, const QString& simulator)
+{
+    m_recordingError.clear();
+    // The frame loop and the channel are quiet before the address changes.
+    settings->requestStop();
+    if (settings->running())
+        settings->stopAcquisition();
+    tcp->closeAfterWait(Commands::Timeout::closeBeforeVideoSwitch);
+    closeRecording();
+
+    auto* process = new ReplayProcess(this);
+    if (!simulator.isEmpty())
+        process->setSimulator(simulator);
+    QString error;
+    bool opened = process->start(indexFile, &error);
+    if (opened) {
+        // This run only: the start dialog keeps the address it remembers.
+        const int chipBefore = settings->chipType();
+        settings->socket()->setIp(QStringLiteral("127.0.0.1"));
+        settings->socket()->setPort(process->port());
+        opened = startupManager->connectToCamera() == StartupManager::Success;
+        if (!opened)
+            error = QStringLiteral("The replay of %1 does not answer.").arg(indexFile);
+        else if (settings->chipType() != chipBefore) {
+            // Another chip (or none before, offline): its configuration first, the view mode
+            // the user had kept.
+            const int viewMode = settings->modeIndex();
+            initialize(false);
+            view->selectViewMode(viewMode);
+        }
+    }
+    if (!opened) {
+        delete process;
+        m_recordingError = error;
+        ZTRACE() << "recording not opened:" << error;
+        if (!MessageAutoCloser::requested()) {
+            DialogOK message(DialogOK::Important, error, this);
+            message.setWindowTitle(QStringLiteral("Open recording"));
+            message.exec();
+        }
+        return false;
+    }
+    adoptRecording(process);
+    return true;
+}
+
+void WindowMain::adoptRecording(ReplayProcess* process)
+{
+    replay = process;
+    replay->setParent(this);
+    m_recordingOpened = true;
+    connect(replay, &ReplayProcess::ended, this, [this](const QString& reason) {
+        lCommandFailed->setText(reason);
+        lCommandFailed->show();
+        commandFailedExpiry->start();
+        closeRecording();
+    });
+    takeOverRecordedSettings(replay->indexFile());
+    if (settings->modeIndex() == hdrViewMode)
+        view->selectViewMode(distanceViewMode);
+
+    if (!bar) {
+        bar = new PlaybackBar(view->windowDemo()->centralWidget());
+        if (auto* grid = qobject_cast<QGridLayout*>(view->windowDemo()->centralWidget()->layout()))
+            grid->addWidget(bar, 1, 0);
+        connect(bar, &PlaybackBar::pauseRequested, m_replayController, &ControllerReplay::setPaused);
+        connect(bar, &PlaybackBar::stepRequested, m_replayController, &ControllerReplay::step);
+        connect(bar, &PlaybackBar::seekRequested, m_replayController, &ControllerReplay::seek);
+        connect(bar, &PlaybackBar::closeRequested, this, &WindowMain::closeRecording);
+        connect(m_replayController, &ControllerReplay::positionChanged, bar, &PlaybackBar::showPosition);
+        connect(m_replayController, &ControllerReplay::frameWanted, view,
+                &WidgetView::on_pbGetPicture_clicked);
+    }
+    bar->show();
+    m_replayController->setActive(true);
+    m_replayController->refresh();
+    if (settings->running())
+        return;
+    if (isVisible())
+        view->on_pbGetVideo_clicked();
+    else
+        // As "--start-video" does: pressed once the window is up.
+        m_startVideoWhenShown = true;
+}
+
+void WindowMain::takeOverRecordedSettings(const QString& indexFile)
+{
+    RecordingSettings recorded;
+    QString error;
+    if (!RecordingSettings::read(indexFile, &recorded, &error)) {
+        ZTRACE() << "recorded settings not taken over:" << error;
+        return;
+    }
+    // The client's own configuration with the recorded values in it, loaded as a file is:
+    // every changed value reaches its panel and, through its controller, the replay.
+    QTemporaryDir folder;
+    const QString current = folder.filePath(QStringLiteral("current.xml"));
+    const QString recording = folder.filePath(QStringLiteral("recording.xml"));
+    QFile in(current);
+    if (!folder.isValid() || !manager.saveConfig(current) || !in.open(QIODevice::ReadOnly)) {
+        ZTRACE() << "recorded settings not taken over: no temporary configuration";
+        return;
+    }
+    QFile out(recording);
+    const QByteArray applied = recorded.applyTo(in.readAll(), settings->modulation()->frequenciesHz());
+    if (!out.open(QIODevice::WriteOnly) || out.write(applied) != applied.size() || !out.flush()) {
+        ZTRACE() << "recorded settings not taken over: cannot write" << recording;
+        return;
+    }
+    out.close();
+    manager.loadConfig(recording);
+    view->updateControls();
+    settings->roi()->setChipType(settings->chipType());
+    view->refreshRoiViews();
+    readAutomaticOffset();
+    applyCorrectionLock();
+}
+
+void WindowMain::closeRecording()
+{
+    if (!replay)
+        return;
+    m_replayController->setActive(false);
+    settings->requestStop();
+    if (settings->running())
+        settings->stopAcquisition();
+    tcp->closeAfterWait(Commands::Timeout::closeBeforeVideoSwitch);
+    replay->stop();
+    replay->deleteLater();
+    replay = nullptr;
+    if (bar)
+        bar->hide();
 }

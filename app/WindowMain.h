@@ -8,7 +8,10 @@
 #include <QString>
 
 class ApplicationContext;
+class ControllerReplay;
+class PlaybackBar;
 class QLabel;
+class ReplayProcess;
 class QTimer;
 class Settings;
 class StartupManager;
@@ -72,6 +75,22 @@ public:
     // not be sent to its settingNotSent().
     WidgetConnectionState* connectionState() const { return m_connectionState; }
 
+    // Opens a raw recording (its .idx): a replay of it is started next to the client, the
+    // client connects to it, takes over the recorded settings and starts live video with the
+    // playback bar under the image. False when the replay could not start or be reached;
+    // the reason is then in recordingError() (and shown unless unattended). `simulator`
+    // replaces the one next to the executable (tests).
+    bool openRecording(const QString& indexFile, const QString& simulator = QString());
+    // The second half, for a replay the client is already connected to (command line
+    // "--replay", which connects through the start-up's own path).
+    void adoptRecording(ReplayProcess* process);
+    // Ends the replay process; nothing is reconnected.
+    void closeRecording();
+    QString recordingError() const { return m_recordingError; }
+    ReplayProcess* replayProcess() const { return replay; }
+    PlaybackBar* playbackBar() const { return bar; }
+    ControllerReplay* replayController() const { return m_replayController; }
+
 signals:
     void showLogDialog(bool);
     // The start of live video that --start-video asked for has been requested.
@@ -84,6 +103,8 @@ public slots:
     void on_actionCalibration_triggered();
     void on_actionSaveLoad_triggered();
     void on_tbLogo_clicked();
+    // "Open recording...": a file dialog for the recording's .idx.
+    void chooseRecording();
     void updateStatus(Settings3D::CalibrationType type);
     void saveConfiguration();
     void enableCalibration(bool state);
@@ -105,6 +126,7 @@ private:
     void readAutomaticOffset();
     void applyCorrectionLock();
     void startVideo();
+    void takeOverRecordedSettings(const QString& indexFile);
 
     Ui::WindowMain* ui;
     QLabel* lCommandFailed;
@@ -123,6 +145,13 @@ private:
     QString m_chosenConfiguration;
     bool m_offerPreConfiguration = true;
     bool m_startVideoWhenShown = false;
+    // The open recording's replay, its controls and its bar (none while no recording is open).
+    ReplayProcess* replay = nullptr;
+    ControllerReplay* m_replayController;
+    PlaybackBar* bar = nullptr;
+    QString m_recordingError;
+    // Once a recording was open, the last configuration is not overwritten by its settings.
+    bool m_recordingOpened = false;
     // Closing runs once, whether the window, a signal or the screenshot asked for it.
     bool m_closed = false;
 };

@@ -5,6 +5,7 @@
 #include "app/HeadlessMeasurement.h"
 #include "app/HeadlessRecording.h"
 #include "app/MessageAutoCloser.h"
+#include "app/ReplayProcess.h"
 #include "app/Resources.h"
 #include "app/ScreenshotTaker.h"
 #include "app/ShutdownSignals.h"
@@ -163,6 +164,20 @@ int main(int argc, char* argv[])
     DialogStart dialog(&startupManager);
     std::unique_ptr<QSplashScreen> splash;
 
+    // --replay: the recording's own simulator stands in for the camera. The address given to
+    // the start-up is this run's only (the remembered one stays).
+    std::unique_ptr<ReplayProcess> replay;
+    if (options.hasReplay()) {
+        replay = std::make_unique<ReplayProcess>();
+        QString error;
+        if (!replay->start(options.replay(), &error)) {
+            std::fprintf(stderr, "kestrane: %s\n", qPrintable(error));
+            return 1;
+        }
+        context.settings()->socket()->setPort(replay->port());
+        dialog.overrideAddress(QStringLiteral("127.0.0.1"));
+    }
+
     bool loadDefault = options.loadDefault();
     if (options.skipStartDialog()) {
         if (options.hasPort())
@@ -188,7 +203,8 @@ int main(int argc, char* argv[])
     window->setOfferPreConfiguration(!options.loadDefault());
     window->initialize(loadDefault);
     // A headless capture has the channel to itself: live video beside it would take its frames.
-    window->setStartVideoWhenShown(options.startVideo() && options.capture() == 0);
+    // A recording starts its own video.
+    window->setStartVideoWhenShown(options.startVideo() && options.capture() == 0 && !replay);
     auto* view = window->findChild<WidgetView*>(QStringLiteral("view"));
     if (options.viewMode() >= 0 && !view->selectViewMode(options.viewMode())) {
         // Run in another mode, a capture would record what was not asked for.
@@ -201,6 +217,18 @@ int main(int argc, char* argv[])
     // --start-video presses "Start" once the window is up.
     QObject::connect(window.get(), &WindowMain::videoStartRequested, view,
                      &WidgetView::on_pbGetVideo_clicked);
+    if (replay) {
+        if (dialog.result() != QDialog::Accepted) {
+            std::fprintf(stderr, "kestrane: the replay of %s does not answer\n",
+                         qPrintable(options.replay()));
+            window.reset();
+            return 1;
+        }
+        window->adoptRecording(replay.release());
+        // A headless run presses "Start" itself.
+        if (options.capture() > 0 || options.record() > 0 || options.measure().frames() > 0)
+            window->setStartVideoWhenShown(false);
+    }
 
     bool captureFailed = false;
     bool captureEnded = false;
@@ -279,7 +307,7 @@ int main(int argc, char* argv[])
     bool screenshotFailed = false;
     if (options.hasScreenshot()) {
         screenshot = std::make_unique<ScreenshotTaker>(options.screenshotPath());
-        if (options.startVideo()) {
+        if (options.startVideo() || options.hasReplay()) {
             screenshot->setMainWindow(window.get());
             // With live video the picture is taken once a frame is shown (queued, so that the
             // image window has painted it), or after a grace period without frames.

@@ -350,4 +350,21 @@ QString factoryCalibration()
     return QStringLiteral("factoryCalibration");
 }
 
+QString replayStatus()
+{
+    return QStringLiteral("sim.replay");
+}
+QString replaySeek(int frame)
+{
+    return QStringLiteral("sim.replay seek %1").arg(frame);
+}
+QString replayPause(bool paused)
+{
+    return paused ? QStringLiteral("sim.replay pause 1") : QStringLiteral("sim.replay pause 0");
+}
+QString replayStep(int direction)
+{
+    return direction < 0 ? QStringLiteral("sim.replay step -1") : QStringLiteral("sim.replay step 1");
+}
+
 } // namespace Commands

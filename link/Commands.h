@@ -123,6 +123,13 @@ QString calibrateDRNU();      // int16 status, Timeout::calibrateDRNU, event-dri
 QString renewDRNU();          // DRNU table, Timeout::renewDRNU
 QString factoryCalibration(); // int16 status, Timeout::factoryCalibration, event-driven
 
+// Playback of a raw recording served by the simulator (text replies, Replies::replayPosition;
+// Timeout::settings). Not camera commands: only a replayed recording answers them.
+QString replayStatus();
+QString replaySeek(int frame); // 1-based
+QString replayPause(bool paused);
+QString replayStep(int direction); // 1 or -1
+
 // What the command console recognises in a typed line ("contains" means anywhere in the
 // text, case-sensitive; "equals" the whole text). The camera commands among them are the
 // ones above; the others never reach the camera.

@@ -130,4 +130,33 @@ int icVersion(const QByteArray& reply)
     return int16(reply) & 0xFF;
 }
 
+bool replayPosition(const QByteArray& reply, ReplayPosition* position)
+{
+    ReplayPosition read;
+    bool framed = false;
+    for (const QByteArray& line : reply.split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        const QByteArray& key = words.first();
+        if (key == "frame" && words.size() == 4 && words.at(2) == "of") {
+            bool frameOk = false;
+            bool countOk = false;
+            read.frame = words.at(1).toInt(&frameOk);
+            read.count = words.at(3).toInt(&countOk);
+            framed = frameOk && countOk && read.count > 0 && read.frame >= 1 && read.frame <= read.count;
+        } else if (key == "record" && words.size() >= 2) {
+            read.record = QString::fromLocal8Bit(line.trimmed().mid(7));
+        } else if (key == "skipped" && words.size() == 2) {
+            read.skipped = qMax(0, words.at(1).toInt());
+        } else if (key == "paused" && words.size() == 2) {
+            read.paused = words.at(1) == "1";
+        } else if (key == "differs" && words.size() > 1) {
+            read.differs.append(QString::fromLatin1(line.trimmed().mid(8)));
+        }
+    }
+    if (!framed)
+        return false;
+    *position = read;
+    return true;
+}
+
 } // namespace Replies

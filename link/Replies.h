@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <cstdint>
@@ -71,5 +73,21 @@ bool completeDrnuTable(const QByteArray& reply, int16_t* table);
 bool reportsFailure(const QByteArray& reply);
 // The IC version: the low 8 bits of the "getIcVersion" reply.
 int icVersion(const QByteArray& reply);
+
+// Where a replayed recording stands ("sim.replay" and its seek, pause and step): "frame N of
+// M", "record NAME", "skipped K", "paused 0|1" and one "differs KEY recorded R held H" line
+// per setting the client holds differently.
+struct ReplayPosition
+{
+    int frame = 0; // 1-based
+    int count = 0;
+    QString record;
+    int skipped = 0;
+    bool paused = false;
+    QStringList differs; // "KEY recorded R held H"
+};
+// False (position untouched) unless the reply names a frame inside the recording; an
+// "ERROR ..." answer is no position.
+bool replayPosition(const QByteArray& reply, ReplayPosition* position);
 
 } // namespace Replies

@@ -95,6 +95,11 @@ void TestCommandLineOptions::malformed_data()
     QTest::addRow("record with capture")
         << QStringList{program, "--record", "2", "--capture", "2"} << "combined";
     QTest::addRow("log path alone") << QStringList{program, "--log-path", "/tmp"} << "--record";
+    QTest::addRow("replay without its file") << QStringList{program, "--replay", ""} << "--replay";
+    QTest::addRow("replay with an address")
+        << QStringList{program, "--replay", "r.idx", "--ip", "127.0.0.1"} << "--ip or --port";
+    QTest::addRow("replay with a port")
+        << QStringList{program, "--replay", "r.idx", "--port", "5"} << "--ip or --port";
 }
 
 void TestCommandLineOptions::malformed()

@@ -105,7 +105,7 @@ void TestWindowMain::frame()
     for (QAction* action : toolBar->actions())
         onToolBar << action->objectName();
     QCOMPARE(onToolBar, (QStringList{"actionView", "actionCommand", "actionLog", "actionCalibration",
-                                     "actionSaveLoad"}));
+                                     "actionSaveLoad", "actionOpenRecording"}));
 
     const struct
     {

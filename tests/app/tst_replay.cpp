@@ -1,0 +1,316 @@
+#include "app/ApplicationContext.h"
+#include "app/ReplayProcess.h"
+#include "app/StartupManager.h"
+#include "app/WidgetView.h"
+#include "app/WindowMain.h"
+#include "config/ControllerReplay.h"
+#include "link/Replies.h"
+#include "support/SimulatorProcess.h"
+#include "support/TestMain.h"
+#include "views/PointCloudGeometry.h"
+#include "views/WidgetDistance.h"
+#include "views/WidgetPointCloud.h"
+#include "widgets/PlaybackBar.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <memory>
+
+namespace {
+constexpr int kColumns = 328;
+constexpr int kRows = 252;
+constexpr int kX1 = 4, kX2 = 323, kY1 = 6, kY2 = 245;
+constexpr int kFrames = 4;
+
+// Settings that differ from the chip's default configuration, so that taking them over shows.
+QByteArray keyFile()
+{
+    return "columns=320\nrows=240\nunit=LSB\nmode=DCS_Grayscale\n#ROI\ntop_left_X=4\nbottom_right_X=323\n"
+           "top_left_Y=6\nbottom_right_Y=245\n#MODULATION\nFrequency_Hz=10000000\n#DISTANCE CALCULATION\n"
+           "pi_delay=1\ndual_MGX=0\nmodulation=sinusoidal\n#INTEGRATION TIME  us\n"
+           "Integration_time_grayscale_us=15000\nIntegration_time_tof_us=700\n#TRANSFORMATION\n"
+           "horizontal_flip=0\nvertical_flip=0\n#BINNING AND REDUCTION\nbinning_vertical=0\n"
+           "binning_horizontal=0\nrow_reduction=0\n#DATA VALIDATION\nsaturation=0\nADC_overflow=0\n";
+}
+
+// A raw recording of noise-free simulator frames 0, 40, 80, ... (the sphere moves, so every
+// frame differs), written as the DCS + grayscale view's recorder writes it.
+QString makeRecording(const QString& folder)
+{
+    QDir().mkpath(folder);
+    SimulatorProcess sim({"--no-noise"});
+    if (!sim.isRunning())
+        return QString();
+    sim.exchange("enablePiDelay 1");
+    QByteArray index;
+    for (int f = 0; f < kFrames; ++f) {
+        sim.exchange("sim.frame " + QByteArray::number(40 * f));
+        sim.exchange("getDCSTOFAndGrayscaleSorted");
+        const QByteArray report = sim.exchange("sim.lastFrame");
+        QByteArray bin;
+        for (int part = 0; part < 5; ++part) {
+            for (int row = kY1; row <= kY2; ++row) {
+                for (int column = kX1; column <= kX2; ++column) {
+                    const qint64 at = 12 + 4 * ((qint64(part) * kRows + row) * kColumns + column);
+                    const auto v =
+                        at + 4 <= report.size()
+                            ? static_cast<quint16>(qFromLittleEndian<qint32>(report.constData() + at))
+                            : quint16(0);
+                    bin.append(char(v >> 8)).append(char(v & 0xFF));
+                }
+            }
+        }
+        const QString record = QStringLiteral("desk_20261213-101502-%1").arg(f, 3, 10, QLatin1Char('0'));
+        QFile binFile(folder + QLatin1Char('/') + record + QStringLiteral(".bin"));
+        QFile keys(folder + QLatin1Char('/') + record + QStringLiteral(".txt"));
+        if (!binFile.open(QIODevice::WriteOnly) || binFile.write(bin) != bin.size() ||
+            !keys.open(QIODevice::WriteOnly) || keys.write(keyFile()) < 0)
+            return QString();
+        index += record.toLatin1() + '\n';
+    }
+    QFile indexFile(folder + QStringLiteral("/desk_20261213-101502.idx"));
+    if (!indexFile.open(QIODevice::WriteOnly) || indexFile.write(index) != index.size())
+        return QString();
+    return indexFile.fileName();
+}
+
+bool processGone(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == -1 && errno == ESRCH;
+}
+} // namespace
+
+// Opening a raw recording in the client: the replay next to it, the recorded settings taken
+// over, live video in the views with the playback bar, and the replay ended on close.
+class TestReplayInClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void recordedTimeFromTheName_data();
+    void recordedTimeFromTheName();
+    void replayPositionReplies_data();
+    void replayPositionReplies();
+    void openStepSeekAndClose();
+    void refusedRecordingShowsTheReplaysMessage_data();
+    void refusedRecordingShowsTheReplaysMessage();
+
+private:
+    QTemporaryDir dir;
+    QString recording;
+    QByteArray savedTmp;
+};
+
+void TestReplayInClient::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    // The last configuration and every temporary file stay in the test's folder.
+    savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", dir.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("KESTRANE_NONINTERACTIVE", "1");
+    recording = makeRecording(dir.filePath(QStringLiteral("recording")));
+    QVERIFY(!recording.isEmpty());
+}
+
+void TestReplayInClient::recordedTimeFromTheName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("time");
+    QTest::addRow("recorder's name") << "desk_20261213-101502-007"
+                                     << "2026-12-13 10:15:02";
+    QTest::addRow("name with underscores") << "a_b_20260101-000000-000"
+                                           << "2026-01-01 00:00:00";
+    QTest::addRow("no counter") << "desk_20261213-101502"
+                                << "";
+    QTest::addRow("impossible date") << "desk_20261313-101502-000"
+                                     << "";
+    QTest::addRow("too short") << "x-000"
+                               << "";
+}
+
+void TestReplayInClient::recordedTimeFromTheName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, time);
+    QCOMPARE(PlaybackBar::recordedTime(name), time);
+}
+
+void TestReplayInClient::replayPositionReplies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<int>("differs");
+    QTest::addRow("full report") << QByteArray(
+                                        "frame 3 of 10\nrecord a_20260101-000000-002\nskipped 1\npaused 1\n"
+                                        "differs roiX1 recorded 4 held 8\n")
+                                 << true << 3 << 10 << "a_20260101-000000-002" << true << 1;
+    QTest::addRow("frame only") << QByteArray("frame 1 of 1\n") << true << 1 << 1 << "" << false << 0;
+    QTest::addRow("error answer") << QByteArray("ERROR expected seek N (1 to 4), pause 1|0 or step 1|-1\n")
+                                  << false << 0 << 0 << "" << false << 0;
+    QTest::addRow("frame past the end")
+        << QByteArray("frame 5 of 4\n") << false << 0 << 0 << "" << false << 0;
+    QTest::addRow("empty (no replay)") << QByteArray() << false << 0 << 0 << "" << false << 0;
+    QTest::addRow("frame bytes") << QByteArray("\x01\x02\x03\x04", 4) << false << 0 << 0 << "" << false << 0;
+}
+
+void TestReplayInClient::replayPositionReplies()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, read);
+    Replies::ReplayPosition position;
+    QCOMPARE(Replies::replayPosition(reply, &position), read);
+    if (!read)
+        return;
+    QTEST(position.frame, "frame");
+    QTEST(position.count, "count");
+    QTEST(position.record, "record");
+    QTEST(position.paused, "paused");
+    QTEST(position.differs.size(), "differs");
+}
+
+void TestReplayInClient::openStepSeekAndClose()
+{
+    ApplicationContext context;
+    Settings* settings = context.settings();
+    // Offline before: nothing listens on the stored address.
+    settings->socket()->setIp(QStringLiteral("127.0.0.1"));
+    settings->socket()->setPort(1);
+    StartupManager manager(&context);
+    const QString rememberedBefore = manager.lastIp();
+    WindowMain window(&context, &manager);
+    window.setOfferPreConfiguration(false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* view = window.findChild<WidgetView*>(QStringLiteral("view"));
+    QVERIFY(view);
+    view->selectViewMode(1);
+
+    QVERIFY2(window.openRecording(recording, QStringLiteral(KESTRANE_SIM_PATH)),
+             qPrintable(window.recordingError()));
+    ReplayProcess* replay = window.replayProcess();
+    QVERIFY(replay && replay->running());
+    const qint64 pid = replay->processId();
+    // The recording's settings are the client's now: what it asks for is what was recorded.
+    QCOMPARE(settings->integrationTime()->integrationTime3D(), 700);
+    QCOMPARE(settings->modulation()->currentFrequencyHz(), 10000000);
+    QCOMPARE(settings->roi()->x1(), kX1);
+    QCOMPARE(settings->roi()->y2(), kY2);
+    QCOMPARE(manager.lastIp(), rememberedBefore);
+
+    PlaybackBar* bar = window.playbackBar();
+    QVERIFY(bar && bar->isVisible());
+    // Live video in the distance view, with complete frames of the recording.
+    WidgetDistance* distance = view->distanceView();
+    QSignalSpy shown(view, &WidgetView::pictureShown);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 3, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->frameText().endsWith(QStringLiteral(" of 4")), 5000);
+    QVERIFY(!distance->displayed().isNull());
+    QCOMPARE(bar->timeText(), QStringLiteral("2026-12-13 10:15:02"));
+
+    // Paused: the same frame again and again; each step shows the next one.
+    bar->findChild<QToolButton*>(QStringLiteral("tbPlay"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->paused(), 5000);
+    ControllerReplay* controls = window.replayController();
+    QVERIFY(controls->position().differs.isEmpty());
+    shown.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, 10000);
+    const int pausedAt = controls->position().frame;
+    const QImage pausedImage = distance->displayed().copy();
+    shown.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, 10000);
+    QCOMPARE(distance->displayed(), pausedImage);
+
+    bar->findChild<QToolButton*>(QStringLiteral("tbForward"))->click();
+    const int next = pausedAt % kFrames + 1;
+    QTRY_COMPARE_WITH_TIMEOUT(controls->position().frame, next, 5000);
+    QCOMPARE(bar->frameText(), QStringLiteral("frame %1 of 4").arg(next));
+    shown.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, 10000);
+    QVERIFY(distance->displayed() != pausedImage);
+
+    // Seeking back to where it was paused shows that frame again, also with video stopped.
+    view->on_pbGetVideo_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(!settings->running(), 5000);
+    QTest::qWait(300);
+    emit bar->seekRequested(pausedAt);
+    QTRY_COMPARE_WITH_TIMEOUT(controls->position().frame, pausedAt, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(distance->displayed(), pausedImage, 10000);
+    QCOMPARE(bar->sliderPosition(), pausedAt);
+
+    // The point cloud of the recording.
+    view->selectViewMode(5);
+    shown.clear();
+    view->on_pbGetPicture_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 1, 20000);
+    const PointCloudGeometry& cloud = view->pointCloudView()->cloud();
+    QCOMPARE(cloud.width(), kX2 - kX1 + 1);
+    QCOMPARE(cloud.height(), kY2 - kY1 + 1);
+    int withDistance = 0;
+    for (int row = 0; row < cloud.height(); ++row)
+        for (int column = 0; column < cloud.width(); ++column)
+            withDistance += cloud.distance(column, row) > 0;
+    QVERIFY2(withDistance > cloud.width() * cloud.height() / 2, qPrintable(QString::number(withDistance)));
+
+    // Closing ends the replay process and reconnects nothing.
+    bar->findChild<QToolButton*>(QStringLiteral("tbClose"))->click();
+    QVERIFY(!window.replayProcess());
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 5000);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(!settings->running());
+    QCOMPARE(manager.lastIp(), rememberedBefore);
+}
+
+void TestReplayInClient::refusedRecordingShowsTheReplaysMessage_data()
+{
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QString>("simulator");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("index naming a file outside its folder")
+        << QByteArray("../x\n") << QStringLiteral(KESTRANE_SIM_PATH) << "outside the recording's folder";
+    QTest::addRow("empty index") << QByteArray() << QStringLiteral(KESTRANE_SIM_PATH) << "names no frame";
+    QTest::addRow("no simulator") << QByteArray("x\n") << dir.filePath(QStringLiteral("no-such-sim"))
+                                  << "Cannot start the simulator";
+}
+
+void TestReplayInClient::refusedRecordingShowsTheReplaysMessage()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(QString, simulator);
+    QFETCH(QString, message);
+    const QString file = dir.filePath(QStringLiteral("broken/broken.idx"));
+    QDir().mkpath(dir.filePath(QStringLiteral("broken")));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(index);
+    out.close();
+
+    ApplicationContext context;
+    context.settings()->socket()->setIp(QStringLiteral("127.0.0.1"));
+    context.settings()->socket()->setPort(1);
+    StartupManager manager(&context);
+    WindowMain window(&context, &manager);
+    QVERIFY(!window.openRecording(file, simulator));
+    QVERIFY2(window.recordingError().contains(message), qPrintable(window.recordingError()));
+    QVERIFY(!window.replayProcess());
+    QVERIFY(!window.playbackBar());
+}
+
+KESTRANE_TEST_MAIN(TestReplayInClient)
+#include "tst_replay.moc"
