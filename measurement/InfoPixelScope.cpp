@@ -84,6 +84,10 @@ InfoPixelScope::InfoPixelScope(Settings* settings, int scopeType, QWidget* paren
     InfoWindowStyle::setUpWindow(this, false);
     // The form connects its controls by name; none of them changes before the plot is set up.
     ui->setupUi(this);
+    // A box at its lowest value reads "no data": the figures of a rectangle whose pixels held
+    // nothing, which must not read as a distance or a level.
+    for (QSpinBox* box : {ui->sbMin, ui->sbMax, ui->sbAverage})
+        box->setSpecialValueText(noDataText());
     plot = ui->plot;
     buildPlot();
     setTypeTexts();
@@ -676,6 +680,20 @@ void InfoPixelScope::setAverage1(int value)
 {
     ZTRACE() << "setAverage1" << value;
     ui->sbAverage1->setValue(value);
+}
+
+void InfoPixelScope::showNoData(bool runningValues)
+{
+    ui->sbAverage->setValue(ui->sbAverage->minimum());
+    if (!runningValues)
+        return;
+    ui->sbMin->setValue(ui->sbMin->minimum());
+    ui->sbMax->setValue(ui->sbMax->minimum());
+}
+
+bool InfoPixelScope::showsNoData() const
+{
+    return ui->sbMin->value() == ui->sbMin->minimum();
 }
 
 // Frames

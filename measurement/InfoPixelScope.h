@@ -68,6 +68,12 @@ public:
     void setMaximum(int value);
     void setAverage(int value);
     void setAverage1(int value);
+    // A frame whose rectangle held no value with data: the average box reads "no data", and
+    // with `runningValues` the minimum and maximum too (nothing with data since the reset).
+    void showNoData(bool runningValues);
+    // The minimum and maximum read "no data".
+    bool showsNoData() const;
+    static QString noDataText() { return QStringLiteral("no data"); }
     // One frame: at least pixelCount() values.
     void setData(const QVector<int>& values);
     // One FLIM frame: the mga and mgb values, at least pixelCount() each.

@@ -1,7 +1,9 @@
+#include "frames/DataPixelfield.h"
 #include "measurement/InfoPixelScope.h"
 #include "measurement/PlotStyle.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
+#include "views/ScopeFeed.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
@@ -60,6 +62,8 @@ private slots:
     void trackingAndPickers();
     void typesAndFlimMode();
     void settingsChanges();
+    void framesWithoutData_data();
+    void framesWithoutData();
 };
 
 void TestPixelScope::xAxisSteps_data()
@@ -292,6 +296,56 @@ void TestPixelScope::settingsChanges()
     settings.roi()->setRoi(0, 327, 0, 251);
     emit settings.roi()->roiChanged();
     QCOMPARE(scope.bottomRightX(), 323);
+}
+
+void TestPixelScope::framesWithoutData_data()
+{
+    QTest::addColumn<int>("type");
+    // Frames of a rectangle of three pixels; -1 is a pixel without data.
+    QTest::addColumn<QVector<QVector<int>>>("frames");
+    QTest::addColumn<QStringList>("minMaxAverage");
+
+    const QString none = InfoPixelScope::noDataText();
+    QTest::addRow("distance, nothing with data since the reset")
+        << 1 << QVector<QVector<int>>{{-1, -1, -1}, {-1, -1, -1}} << QStringList{none, none, none};
+    QTest::addRow("distance, data then a frame without")
+        << 1 << QVector<QVector<int>>{{1000, 1200, -1}, {-1, -1, -1}}
+        << QStringList{"1000 mm", "1200 mm", none};
+    QTest::addRow("distance, no data then data") << 1 << QVector<QVector<int>>{{-1, -1, -1}, {-1, 1500, 1700}}
+                                                 << QStringList{"1500 mm", "1700 mm", "1600 mm"};
+    QTest::addRow("signal level, a gap leaves the mean alone")
+        << 0 << QVector<QVector<int>>{{100, -1, 300}} << QStringList{"100 LSB", "300 LSB", "200 LSB"};
+    QTest::addRow("amplitude, running minimum and maximum over frames")
+        << 2 << QVector<QVector<int>>{{50, 60, 70}, {-1, 40, 90}}
+        << QStringList{"40 LSB", "90 LSB", "65 LSB"};
+}
+
+void TestPixelScope::framesWithoutData()
+{
+    QFETCH(int, type);
+    QFETCH(QVector<QVector<int>>, frames);
+    QFETCH(QStringList, minMaxAverage);
+
+    Settings settings;
+    InfoPixelScope scope(&settings, type);
+    open(settings, scope, 10, 12, 20, 20);
+    DataPixelfield field(&settings);
+    QVector<int> values;
+    for (const QVector<int>& frame : frames) {
+        for (int i = 0; i < frame.size(); ++i)
+            field.setValue(10 + i, 20, frame.at(i));
+        ScopeFeed::feed(scope, field, values);
+    }
+    QCOMPARE(values.size(), 3);
+    QCOMPARE((QStringList{box(scope, "sbMin")->text(), box(scope, "sbMax")->text(),
+                          box(scope, "sbAverage")->text()}),
+             minMaxAverage);
+    // A reset starts again from nothing.
+    scope.on_pbReset_clicked();
+    for (int i = 0; i < 3; ++i)
+        field.setValue(10 + i, 20, -1);
+    ScopeFeed::feed(scope, field, values);
+    QCOMPARE(box(scope, "sbMin")->text(), InfoPixelScope::noDataText());
 }
 
 KESTRANE_TEST_MAIN(TestPixelScope)
