@@ -50,7 +50,6 @@ WidgetPointCloud::WidgetPointCloud(ApplicationContext* context, QWidget* parent)
     plot->coordinates()->setNumberColor(kAxesColor);
     plot->coordinates()->setLabelColor(kAxesColor);
     plot->coordinates()->setGridLinesColor(Qwt3D::RGBA(0.35, 0.35, 0.35, 1.0));
-    nameAxes();
     plot->installEventFilter(this);
 
     rotationTimer.setInterval(30);
@@ -402,35 +401,9 @@ void WidgetPointCloud::on_cbAxis_toggled(bool checked)
     plot->updateGL();
 }
 
-void WidgetPointCloud::nameAxes()
-{
-    Qwt3D::CoordinateSystem* axes = plot->coordinates();
-    const bool cartesian = settings->pointCloudTransformation();
-    const QString x = cartesian ? QStringLiteral("x") : QStringLiteral("column");
-    const QString y = cartesian ? QStringLiteral("y") : QStringLiteral("row");
-    for (int i : {Qwt3D::X1, Qwt3D::X2, Qwt3D::X3, Qwt3D::X4})
-        axes->axes[size_t(i)].setLabelString(x);
-    for (int i : {Qwt3D::Y1, Qwt3D::Y2, Qwt3D::Y3, Qwt3D::Y4})
-        axes->axes[size_t(i)].setLabelString(y);
-    for (int i : {Qwt3D::Z1, Qwt3D::Z2, Qwt3D::Z3, Qwt3D::Z4})
-        axes->axes[size_t(i)].setLabelString(QStringLiteral("distance [cm]"));
-    // A few numbers per axis in a small font, held off the axis, and the names further out.
-    for (Qwt3D::Axis& axis : axes->axes) {
-        axis.setMajors(4);
-        axis.setMinors(2);
-    }
-    axes->setNumberFont(QStringLiteral("Arial"), 8);
-    axes->setLabelFont(QStringLiteral("Arial"), 9, QFont::Bold);
-    axes->adjustNumbers(6);
-    axes->adjustLabels(20);
-    plot->legend()->setTitleString(QStringLiteral("distance [cm]"));
-    plot->legend()->setTitleFont(QStringLiteral("Arial"), 8);
-}
-
 void WidgetPointCloud::on_cbCartesian_toggled(bool checked)
 {
     settings->setPointCloudTransformation(checked);
-    nameAxes();
     drawCloud();
 }
 

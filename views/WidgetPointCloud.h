@@ -83,9 +83,6 @@ private:
     void drawCloud();
     // settings3D distanceMin and distanceMax in cm, or the whole range when none is set.
     void rangeCm(int& minimumCm, int& maximumCm);
-    // Names the axes after what they show (grid columns and rows, or the Cartesian x and y,
-    // and the distance in cm) and spaces their numbers so that they do not run into each other.
-    void nameAxes();
     void savePicture();
     // Shows or hides the colour legend, with its bands thinned for drawing speed.
     void showLegend(bool show);
