@@ -80,6 +80,8 @@ void WidgetDifDCS::setStacked(bool on)
         if (legend)
             grid->addItem(legend, 0, 2);
     }
+    // The two pictures share the room equally in either arrangement.
+    grid->setRowStretch(0, 1);
     grid->setRowStretch(1, on ? 1 : 0);
     grid->setColumnStretch(1, on ? 0 : 1);
     ZTRACE() << "DCS differences" << (on ? "one above the other" : "side by side");

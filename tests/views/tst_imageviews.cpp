@@ -734,6 +734,11 @@ void TestImageViews::differencesUseTheWindow()
     else
         QVERIFY2(second.x() > first.x() + view.imageLabel(0)->width() - 2,
                  qPrintable(QStringLiteral("%1").arg(second.x())));
+    // The two share the room equally.
+    QVERIFY2(
+        qAbs(view.imageLabel(1)->width() - view.imageLabel(0)->width()) <= 2,
+        qPrintable(
+            QStringLiteral("%1 and %2").arg(view.imageLabel(0)->width()).arg(view.imageLabel(1)->width())));
     qint64 covered = 0;
     for (int i = 0; i < 2; ++i) {
         const QSize shown = view.imageLabel(i)->size();
