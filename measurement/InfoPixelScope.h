@@ -128,7 +128,8 @@ private:
     void showAverageLines();
     void trackMinMax();
     // Step points of `v`'s first N values: (-0.5, v[0]), then (i + 0.5, v[i]).
-    void setStepPoints(QwtPlotCurve* curve, const QVector<int>& v);
+    // The step points of `v`; with `gapsForNoData` a negative value (no data) is a gap.
+    void setStepPoints(QwtPlotCurve* curve, const QVector<int>& v, bool gapsForNoData = true);
     void setLinePoints(QwtPlotCurve* curve, double height);
     void setCurveShown(QwtPlotCurve* curve, bool shown);
     static void copyInto(const QVector<int>& from, QVector<int>& to);

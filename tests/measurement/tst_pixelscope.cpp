@@ -6,13 +6,17 @@
 #include "views/ScopeFeed.h"
 
 #include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_item.h>
+#include <qwt_scale_map.h>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QSpinBox>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 QSpinBox* box(const QWidget& scope, const char* name)
@@ -64,6 +68,7 @@ private slots:
     void settingsChanges();
     void framesWithoutData_data();
     void framesWithoutData();
+    void pixelsWithoutDataAreGaps();
 };
 
 void TestPixelScope::xAxisSteps_data()
@@ -346,6 +351,48 @@ void TestPixelScope::framesWithoutData()
         field.setValue(10 + i, 20, -1);
     ScopeFeed::feed(scope, field, values);
     QCOMPARE(box(scope, "sbMin")->text(), InfoPixelScope::noDataText());
+}
+
+void TestPixelScope::pixelsWithoutDataAreGaps()
+{
+    Settings settings;
+    InfoPixelScope scope(&settings, InfoPixelScope::Distance);
+    open(settings, scope, 10, 14, 20, 20);
+    scope.resize(900, 600);
+    scope.setData({1000, -1, -1, 3000, 4000});
+    QwtPlotCurve* current = curveOfColour(scope.plotWidget(), QColor(0, 0, 255));
+    QVERIFY(current);
+    // The steps stop before the gap and start again at the left edge of the pixel after it.
+    const QVector<QPointF> points = PlotStyle::points(current);
+    const QVector<double> xs{-0.5, 0.5, 1.5, 2.5, 2.5, 3.5, 4.5};
+    const QVector<double> ys{1000, 1000, qQNaN(), qQNaN(), 3000, 3000, 4000};
+    QCOMPARE(points.size(), xs.size());
+    for (int i = 0; i < points.size(); ++i) {
+        QCOMPARE(points.at(i).x(), xs.at(i));
+        QCOMPARE(std::isnan(points.at(i).y()), std::isnan(ys.at(i)));
+        if (!std::isnan(ys.at(i)))
+            QCOMPARE(points.at(i).y(), ys.at(i));
+    }
+    // Drawn: nothing in the middle of the gap, the step of the first pixel is there.
+    scope.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scope));
+    scope.plotWidget()->replot();
+    const QImage canvas =
+        scope.plotWidget()->canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QwtScaleMap xMap = scope.plotWidget()->canvasMap(QwtPlot::xBottom);
+    auto blueInColumn = [&](double x) {
+        const int column = qRound(xMap.transform(x));
+        for (int y = 0; y < canvas.height(); ++y)
+            if (qBlue(canvas.pixel(column, y)) > 200 && qRed(canvas.pixel(column, y)) < 80)
+                return true;
+        return false;
+    };
+    QVERIFY(blueInColumn(0.0));
+    QVERIFY(!blueInColumn(1.5));
+    QVERIFY(blueInColumn(3.0));
+    // With all pixels back, one run as before.
+    scope.setData({1000, 1100, 1200, 1300, 1400});
+    QCOMPARE(PlotStyle::points(current).size(), 6);
 }
 
 KESTRANE_TEST_MAIN(TestPixelScope)
