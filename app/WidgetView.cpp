@@ -56,6 +56,16 @@ constexpr Page pageByMode[] = {
     PageFLIM,         // 10 FLIM
 };
 static_assert(std::size(pageByMode) == WidgetView::flimModeIndex + 1, "one page per view mode");
+
+// The amplitude modes 2, 3 and 4 share one page; its title says which of them is shown.
+constexpr const char* amplitudeTitles[] = {"Amplitude Image", "Amplitude Grayscale Image",
+                                           "Amplitude HDR Image (log)"};
+
+void showAmplitudeTitle(WindowDemo* demo, int mode)
+{
+    if (mode >= 2 && mode < 2 + int(std::size(amplitudeTitles)))
+        demo->setWindowTitle(QLatin1String(amplitudeTitles[mode - 2]));
+}
 } // namespace
 
 WidgetView::WidgetView(ApplicationContext* context, QWidget* parent)
@@ -115,6 +125,8 @@ WidgetView::WidgetView(ApplicationContext* context, QWidget* parent)
         ui->cbViewMode->setCurrentIndex(mode);
     }
     demo->setPage(pageOfMode(settings->flim()->flimChip() ? flimModeIndex : mode));
+    if (!settings->flim()->flimChip())
+        showAmplitudeTitle(demo, mode);
 
     setUpSettingsPanels(context);
     setUpCorrections();
@@ -229,6 +241,7 @@ void WidgetView::on_cbViewMode_currentIndexChanged(int index)
             settings->setModeIndex(index);
         // The image window refits itself when it enters or leaves the DCS + grayscale page.
         demo->setPage(pageOfMode(index));
+        showAmplitudeTitle(demo, index);
     }
     const bool noPixelInfo = index == 5 || index == 9;
     ui->cbPixelInfo->setEnabled(!noPixelInfo);

@@ -36,6 +36,19 @@ void DenseLineCurve::columnSegments(const QwtScaleMap& xMap, const QwtScaleMap& 
     };
     for (int i = from; i <= to; ++i) {
         const QPointF sample = series->sample(size_t(i));
+        if (std::isnan(sample.y())) {
+            // A gap: the line stops at the last point before it and starts again after it;
+            // a point alone between gaps shows as a dot.
+            if (open) {
+                const bool alone = !joined && low == high;
+                closeColumn();
+                if (alone)
+                    segments.append(QLineF(first, first));
+            }
+            open = false;
+            joined = false;
+            continue;
+        }
         double x = xMap.transform(sample.x());
         double y = yMap.transform(sample.y());
         if (roundToPixels) {
@@ -56,8 +69,12 @@ void DenseLineCurve::columnSegments(const QwtScaleMap& xMap, const QwtScaleMap& 
         low = high = y;
         open = true;
     }
-    if (open)
+    if (open) {
+        const bool alone = !joined && low == high;
         closeColumn();
+        if (alone)
+            segments.append(QLineF(first, first));
+    }
     // Every point on one pixel: the polyline is that point alone.
     if (segments.isEmpty() && open)
         segments.append(QLineF(first, first));

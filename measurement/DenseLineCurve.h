@@ -14,7 +14,7 @@
 // general path stroker (several times slower); their square ends fill the corners a polyline's joins fill,
 // give or take a pixel at the tips. On a raster canvas the vertical strokes of a pen between 1 and 3 pixels
 // wide are filled as the 2-pixel-wide rectangles the rasterizer would cover, which costs a fraction of
-// rasterizing them as lines.
+// rasterizing them as lines. A point whose y is NaN is a gap: nothing joins the points on either side.
 class DenseLineCurve final : public QwtPlotCurve
 {
 public:

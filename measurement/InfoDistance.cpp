@@ -8,12 +8,15 @@ InfoDistance::InfoDistance(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::InfoDistance)
     , distance(StatisticsColumn::Unit::Centimetres)
+    , distanceInMm(StatisticsColumn::Unit::Millimetres)
     , amplitude(StatisticsColumn::Unit::Lsb)
 {
     InfoWindowStyle::setUpWindow(this, true);
     ui->setupUi(this);
     distance.setLabels(
         {ui->lDistance, ui->lDistanceMin, ui->lDistanceMax, ui->lDistanceAverage, ui->lDistanceVariation});
+    distanceInMm.setLabels({ui->lDistanceMm, ui->lDistanceMinMm, ui->lDistanceMaxMm, ui->lDistanceAverageMm,
+                            ui->lDistanceVariationMm});
     amplitude.setLabels({ui->lAmplitude, ui->lAmplitudeMin, ui->lAmplitudeMax, ui->lAmplitudeAverage,
                          ui->lAmplitudeVariation});
     ui->lSpeed->hide();
@@ -56,10 +59,13 @@ void InfoDistance::showFrameRate()
 void InfoDistance::setDistance(int distanceMm)
 {
     // Unsigned, so that -1 fails too.
-    if (unsigned(distanceMm) >= 300010u)
+    if (unsigned(distanceMm) >= 300010u) {
         distance.showNotAvailable();
-    else
+        distanceInMm.showNotAvailable();
+    } else {
         distance.show(distanceMm);
+        distanceInMm.show(distanceMm);
+    }
 }
 
 void InfoDistance::setAmplitude(int value, int maximumAmplitude)
@@ -73,5 +79,6 @@ void InfoDistance::setAmplitude(int value, int maximumAmplitude)
 void InfoDistance::statisticsClear(bool)
 {
     distance.clear();
+    distanceInMm.clear();
     amplitude.clear();
 }

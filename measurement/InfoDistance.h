@@ -40,6 +40,9 @@ private:
 
     Ui::InfoDistance* ui;
     StatisticsColumn distance;
+    // The same distances in millimetres, beside the centimetres: the unit the pixel scope and
+    // the time scope's second axis read in.
+    StatisticsColumn distanceInMm;
     StatisticsColumn amplitude;
     int lastX = 0;
     int lastY = 0;

@@ -15,6 +15,8 @@
 
 #include "ui_InfoPixelScope.h"
 
+#include <qnumeric.h>
+
 #include <algorithm>
 
 namespace {
@@ -84,6 +86,10 @@ InfoPixelScope::InfoPixelScope(Settings* settings, int scopeType, QWidget* paren
     InfoWindowStyle::setUpWindow(this, false);
     // The form connects its controls by name; none of them changes before the plot is set up.
     ui->setupUi(this);
+    // A box at its lowest value reads "no data": the figures of a rectangle whose pixels held
+    // nothing, which must not read as a distance or a level.
+    for (QSpinBox* box : {ui->sbMin, ui->sbMax, ui->sbAverage})
+        box->setSpecialValueText(noDataText());
     plot = ui->plot;
     buildPlot();
     setTypeTexts();
@@ -678,6 +684,20 @@ void InfoPixelScope::setAverage1(int value)
     ui->sbAverage1->setValue(value);
 }
 
+void InfoPixelScope::showNoData(bool runningValues)
+{
+    ui->sbAverage->setValue(ui->sbAverage->minimum());
+    if (!runningValues)
+        return;
+    ui->sbMin->setValue(ui->sbMin->minimum());
+    ui->sbMax->setValue(ui->sbMax->minimum());
+}
+
+bool InfoPixelScope::showsNoData() const
+{
+    return ui->sbMin->value() == ui->sbMin->minimum();
+}
+
 // Frames
 
 void InfoPixelScope::copyInto(const QVector<int>& from, QVector<int>& to)
@@ -693,16 +713,25 @@ void InfoPixelScope::setCurveShown(QwtPlotCurve* curve, bool shown)
     curve->setVisible(shown);
 }
 
-void InfoPixelScope::setStepPoints(QwtPlotCurve* curve, const QVector<int>& v)
+void InfoPixelScope::setStepPoints(QwtPlotCurve* curve, const QVector<int>& v, bool gapsForNoData)
 {
     QVector<QPointF>& points = PlotStyle::points(curve);
     const int n = std::min(int(pixelCount()), v.size());
     points.resize(0);
     if (n == 0)
         return;
-    points.append(QPointF(-0.5, v.at(0)));
-    for (int i = 0; i < n; ++i)
-        points.append(QPointF(i + 0.5, v.at(i)));
+    // A pixel without data (a negative value) is a gap in the steps; the pixel after a gap
+    // starts its own step at its left edge.
+    for (int i = 0; i < n; ++i) {
+        const int value = v.at(i);
+        if (value < 0 && gapsForNoData) {
+            points.append(QPointF(i + 0.5, qQNaN()));
+            continue;
+        }
+        if (i == 0 || (gapsForNoData && v.at(i - 1) < 0))
+            points.append(QPointF(i - 0.5, value));
+        points.append(QPointF(i + 0.5, value));
+    }
 }
 
 void InfoPixelScope::setLinePoints(QwtPlotCurve* curve, double height)
@@ -768,7 +797,8 @@ void InfoPixelScope::setData(const QVector<int>& mga, const QVector<int>& mgb)
     differences.resize(n);
     for (int i = 0; i < n; ++i)
         differences[i] = values.at(i) - values1.at(i);
-    setStepPoints(differenceCurve, differences);
+    // Differences may be negative: every one is a value.
+    setStepPoints(differenceCurve, differences, false);
     setCurveShown(differenceCurve, showDifference);
     showMovingWindow(values);
     const bool averages = ui->cbShowAverage->isChecked();

@@ -68,6 +68,12 @@ public:
     void setMaximum(int value);
     void setAverage(int value);
     void setAverage1(int value);
+    // A frame whose rectangle held no value with data: the average box reads "no data", and
+    // with `runningValues` the minimum and maximum too (nothing with data since the reset).
+    void showNoData(bool runningValues);
+    // The minimum and maximum read "no data".
+    bool showsNoData() const;
+    static QString noDataText() { return QStringLiteral("no data"); }
     // One frame: at least pixelCount() values.
     void setData(const QVector<int>& values);
     // One FLIM frame: the mga and mgb values, at least pixelCount() each.
@@ -122,7 +128,8 @@ private:
     void showAverageLines();
     void trackMinMax();
     // Step points of `v`'s first N values: (-0.5, v[0]), then (i + 0.5, v[i]).
-    void setStepPoints(QwtPlotCurve* curve, const QVector<int>& v);
+    // The step points of `v`; with `gapsForNoData` a negative value (no data) is a gap.
+    void setStepPoints(QwtPlotCurve* curve, const QVector<int>& v, bool gapsForNoData = true);
     void setLinePoints(QwtPlotCurve* curve, double height);
     void setCurveShown(QwtPlotCurve* curve, bool shown);
     static void copyInto(const QVector<int>& from, QVector<int>& to);

@@ -8,6 +8,7 @@
 #include <qwt_plot.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui_InfoPixelTimeScope.h"
 
@@ -15,7 +16,8 @@
 // a frame neither copies the history nor allocates once the ring is full. The bounding
 // rectangle the axes' autoscaling asks for on every replot is kept up to date as points come
 // and go; the ring is only scanned again when the point dropped held the lowest or highest
-// distance (or, for frame numbers that do not rise, an end of the frame range).
+// distance (or, for frame numbers that do not rise, an end of the frame range). Frames without
+// data at the pixel are held as NaN distances: gaps that the range leaves out.
 class TimeScopePoints final : public QwtSeriesData<QPointF>
 {
 public:
@@ -32,7 +34,7 @@ public:
     QRectF boundingRect() const override
     {
         if (!boundsValid) {
-            bounds = qwtBoundingRect(*this);
+            bounds = scannedBounds();
             boundsValid = true;
         }
         return bounds;
@@ -53,6 +55,10 @@ public:
             ring[first] = p;
             first = (first + 1) % ring.size();
         }
+        // A frame without data (a gap) is left out of the distance range: the range is found
+        // again from the points with data.
+        if (std::isnan(p.y()) || boundsWithoutData)
+            boundsValid = false;
         if (!boundsValid)
             return;
         if (held == 1) {
@@ -75,12 +81,37 @@ public:
     }
 
 private:
+    // The frames held and the distances of those with data; without any, an empty distance
+    // range at 0.
+    QRectF scannedBounds() const
+    {
+        if (held == 0)
+            return QRectF(1.0, 1.0, -2.0, -2.0);
+        double left = sample(0).x(), right = left;
+        double top = qInf(), bottom = -qInf();
+        for (int i = 0; i < held; ++i) {
+            const QPointF p = sample(size_t(i));
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            if (std::isnan(p.y()))
+                continue;
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        boundsWithoutData = top > bottom;
+        if (boundsWithoutData)
+            top = bottom = 0.0;
+        return QRectF(left, top, right - left, bottom - top);
+    }
+
     QVector<QPointF> ring;
     int first = 0;
     int held = 0;
     bool xRising = true;
     mutable QRectF bounds;
     mutable bool boundsValid = false;
+    // The last scan found no frame with data.
+    mutable bool boundsWithoutData = false;
 };
 
 InfoPixelTimeScope::InfoPixelTimeScope(QWidget* parent)
@@ -93,6 +124,10 @@ InfoPixelTimeScope::InfoPixelTimeScope(QWidget* parent)
     PlotStyle::setUp(plot);
     PlotStyle::setAxisTitle(plot, QwtPlot::yLeft, QStringLiteral("distance [m]"), 10, true);
     PlotStyle::setAxisTitle(plot, QwtPlot::xBottom, QStringLiteral("frame"), 10, true);
+    // The same distances in millimetres, the unit of the pixel scope and of the pixel
+    // windows' second distance column; redraw() keeps this scale on the left one's.
+    plot->enableAxis(QwtPlot::yRight);
+    PlotStyle::setAxisTitle(plot, QwtPlot::yRight, QStringLiteral("distance [mm]"), 10, true);
     plot->setAxisAutoScale(QwtPlot::yLeft);
     plot->setAxisAutoScale(QwtPlot::xBottom);
     PlotStyle::addGrid(plot, QColor(220, 220, 220));
@@ -113,11 +148,15 @@ InfoPixelTimeScope::~InfoPixelTimeScope()
 
 void InfoPixelTimeScope::addPoint(int x, double y)
 {
+    // NaN stands for a frame without data at the pixel: a gap in the curve.
     history->append(QPointF(x, y));
 }
 
 void InfoPixelTimeScope::redraw()
 {
+    plot->updateAxes();
+    const QwtInterval metres = plot->axisInterval(QwtPlot::yLeft);
+    plot->setAxisScale(QwtPlot::yRight, metres.minValue() * 1000.0, metres.maxValue() * 1000.0);
     plot->replot();
 }
 

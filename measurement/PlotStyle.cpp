@@ -1,5 +1,10 @@
 #include "measurement/PlotStyle.h"
 
+#include "measurement/GappedCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
@@ -10,7 +15,24 @@
 
 QRectF PlotPoints::boundingRect() const
 {
-    return qwtBoundingRect(*this);
+    // Gaps (NaN) take no part in the range.
+    bool any = false;
+    double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+    for (const QPointF& p : buffer) {
+        if (std::isnan(p.y()))
+            continue;
+        if (!any) {
+            left = right = p.x();
+            top = bottom = p.y();
+            any = true;
+            continue;
+        }
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return any ? QRectF(left, top, right - left, bottom - top) : QRectF(1.0, 1.0, -2.0, -2.0);
 }
 
 namespace PlotStyle {
@@ -55,7 +77,7 @@ QPen pen(const QColor& colour, double width, Qt::PenStyle style)
 
 QwtPlotCurve* makeCurve(const QPen& curvePen, int style, int yAxis)
 {
-    auto* curve = new QwtPlotCurve;
+    auto* curve = new GappedCurve;
     curve->setPen(curvePen);
     curve->setStyle(QwtPlotCurve::CurveStyle(style));
     curve->setYAxis(yAxis);

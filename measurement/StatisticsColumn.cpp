@@ -5,7 +5,14 @@
 namespace {
 QString suffix(StatisticsColumn::Unit unit)
 {
-    return unit == StatisticsColumn::Unit::Centimetres ? QStringLiteral(" cm") : QStringLiteral(" LSB");
+    switch (unit) {
+    case StatisticsColumn::Unit::Centimetres:
+        return QStringLiteral(" cm");
+    case StatisticsColumn::Unit::Millimetres:
+        return QStringLiteral(" mm");
+    default:
+        return QStringLiteral(" LSB");
+    }
 }
 
 double scaled(StatisticsColumn::Unit unit, double value)

@@ -12,6 +12,8 @@ public:
     {
         // Millimetres in, centimetres shown.
         Centimetres,
+        // Millimetres in and shown, the distance unit the pixel and time scopes share.
+        Millimetres,
         Lsb
     };
 

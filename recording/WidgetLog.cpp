@@ -28,6 +28,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <iterator>
+
 namespace {
 
 constexpr int kWideMaximum = 66000;
@@ -52,6 +54,30 @@ bool stemTaken(const QString& directory, const QString& stem)
     return false;
 }
 
+// The hidden view that records each view mode: the point cloud is logged as distances and
+// the three amplitude modes by the one amplitude view. FLIM frames exist only on a FLIM chip,
+// which logs every run with the FLIM view whatever the mode.
+constexpr WidgetLog::RunView runViewByMode[] = {
+    WidgetLog::RunGrayscale,    // 0 grayscale
+    WidgetLog::RunDistance,     // 1 distance colour-coded
+    WidgetLog::RunAmplitude,    // 2 amplitude colour-coded
+    WidgetLog::RunAmplitude,    // 3 amplitude grayscale
+    WidgetLog::RunAmplitude,    // 4 amplitude HDR (log)
+    WidgetLog::RunDistance,     // 5 point cloud
+    WidgetLog::RunDCS,          // 6 DCS
+    WidgetLog::RunDifDCS,       // 7 DCS differences
+    WidgetLog::RunDCSGrayscale, // 8 DCS + grayscale
+    WidgetLog::RunHDR,          // 9 TOF HDR
+    WidgetLog::RunNone,         // 10 FLIM
+};
+
+// What writes a picture of each view, in the order of RunView.
+constexpr void (WidgetLog::*logOfRunView[])() = {
+    &WidgetLog::logGrayscale, &WidgetLog::logDistance,     &WidgetLog::logAmplitude, &WidgetLog::logDCS,
+    &WidgetLog::logDifDCS,    &WidgetLog::logDCSGrayscale, &WidgetLog::logHDR,       &WidgetLog::logFLIM,
+};
+static_assert(std::size(logOfRunView) == WidgetLog::RunNone, "one writer per view");
+
 } // namespace
 
 WidgetLog::WidgetLog(ApplicationContext* context, QWidget* parent)
@@ -72,6 +98,7 @@ WidgetLog::WidgetLog(ApplicationContext* context, QWidget* parent)
     , progress(new DialogProgress(QStringLiteral("Please wait until logging is completed.")))
 {
     ui->setupUi(this);
+    runViews = {grayscale, distance, amplitude, dcs, difDcs, dcsGrayscale, hdr, flim};
     ui->leBrowse->setText(QDir::currentPath());
     connect(settings, &Settings::captureLogImages, this, &WidgetLog::startLogging);
     connect(settings, &Settings::updateLog, this, &WidgetLog::updateControls);
@@ -244,31 +271,19 @@ void WidgetLog::on_tbStartLogging_clicked()
     log->start();
 }
 
-ImageViewBase* WidgetLog::viewOfRun() const
+int WidgetLog::runViewOfMode() const
 {
     if (settings->flim()->flimChip())
-        return flim;
-    switch (mode) {
-    case 0:
-        return grayscale;
-    case 1:
-    case 5:
-        return distance;
-    case 2:
-    case 3:
-    case 4:
-        return amplitude;
-    case 6:
-        return dcs;
-    case 7:
-        return difDcs;
-    case 8:
-        return dcsGrayscale;
-    case 9:
-        return hdr;
-    default:
-        return nullptr;
-    }
+        return RunFLIM;
+    if (mode < 0 || mode >= int(std::size(runViewByMode)))
+        return RunNone;
+    return runViewByMode[mode];
+}
+
+ImageViewBase* WidgetLog::viewOfRun() const
+{
+    const int index = runViewOfMode();
+    return index == RunNone ? nullptr : runViews[std::size_t(index)];
 }
 
 void WidgetLog::connectSlots()
@@ -281,26 +296,9 @@ void WidgetLog::connectSlots()
         progress->show();
 
     ImageViewBase* view = viewOfRun();
-    if (view == flim)
-        connect(flim, &ImageViewBase::pictureUpdated, this, &WidgetLog::logFLIM, Qt::UniqueConnection);
-    else if (view == grayscale)
-        connect(grayscale, &ImageViewBase::pictureUpdated, this, &WidgetLog::logGrayscale,
+    if (view)
+        connect(view, &ImageViewBase::pictureUpdated, this, logOfRunView[runViewOfMode()],
                 Qt::UniqueConnection);
-    else if (view == distance)
-        connect(distance, &ImageViewBase::pictureUpdated, this, &WidgetLog::logDistance,
-                Qt::UniqueConnection);
-    else if (view == amplitude)
-        connect(amplitude, &ImageViewBase::pictureUpdated, this, &WidgetLog::logAmplitude,
-                Qt::UniqueConnection);
-    else if (view == dcs)
-        connect(dcs, &ImageViewBase::pictureUpdated, this, &WidgetLog::logDCS, Qt::UniqueConnection);
-    else if (view == difDcs)
-        connect(difDcs, &ImageViewBase::pictureUpdated, this, &WidgetLog::logDifDCS, Qt::UniqueConnection);
-    else if (view == dcsGrayscale)
-        connect(dcsGrayscale, &ImageViewBase::pictureUpdated, this, &WidgetLog::logDCSGrayscale,
-                Qt::UniqueConnection);
-    else if (view == hdr)
-        connect(hdr, &ImageViewBase::pictureUpdated, this, &WidgetLog::logHDR, Qt::UniqueConnection);
     connect(this, &WidgetLog::logFinished, this, &WidgetLog::logging, Qt::UniqueConnection);
 
     if (!view) {
@@ -353,14 +351,8 @@ bool WidgetLog::unlimitedRounds() const
 void WidgetLog::disconnectSlots()
 {
     disconnect(tcp, &ZelTcp::failed, this, &WidgetLog::failed);
-    disconnect(grayscale, &ImageViewBase::pictureUpdated, this, nullptr);
-    disconnect(distance, &ImageViewBase::pictureUpdated, this, nullptr);
-    disconnect(amplitude, &ImageViewBase::pictureUpdated, this, nullptr);
-    disconnect(dcs, &ImageViewBase::pictureUpdated, this, nullptr);
-    disconnect(difDcs, &ImageViewBase::pictureUpdated, this, nullptr);
-    disconnect(flim, &ImageViewBase::pictureUpdated, this, nullptr);
-    disconnect(dcsGrayscale, &ImageViewBase::pictureUpdated, this, nullptr);
-    disconnect(hdr, &ImageViewBase::pictureUpdated, this, nullptr);
+    for (ImageViewBase* view : runViews)
+        disconnect(view, &ImageViewBase::pictureUpdated, this, nullptr);
     disconnect(this, &WidgetLog::logFinished, this, &WidgetLog::logging);
     progress->close();
 }

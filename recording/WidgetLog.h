@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class ApplicationContext;
@@ -41,6 +42,20 @@ class WidgetLog final : public QWidget
     Q_OBJECT
 
 public:
+    // The hidden views of the page, in the order of runViews.
+    enum RunView
+    {
+        RunGrayscale,
+        RunDistance,
+        RunAmplitude,
+        RunDCS,
+        RunDifDCS,
+        RunDCSGrayscale,
+        RunHDR,
+        RunFLIM,
+        RunNone
+    };
+
     explicit WidgetLog(ApplicationContext* context, QWidget* parent = nullptr);
     ~WidgetLog() override;
 
@@ -99,6 +114,8 @@ public slots:
 private:
     // The hidden view that records `mode` (nullptr where no view for it exists yet).
     ImageViewBase* viewOfRun() const;
+    // The place of that view in runViews, or RunNone.
+    int runViewOfMode() const;
     QString fileOf(const QString& suffix) const;
     bool savePng(const ImageViewBase* view, int index, const QString& suffix);
     // Adds a value table to the picture's data (when CSV is ticked).
@@ -150,4 +167,5 @@ private:
     WidgetDCSGrayscale* dcsGrayscale;
     WidgetHDR* hdr;
     DialogProgress* progress;
+    std::array<ImageViewBase*, RunNone> runViews{};
 };

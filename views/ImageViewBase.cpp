@@ -6,8 +6,10 @@
 #include "measurement/InfoPixelScope.h"
 #include "render/AxisLabeler.h"
 #include "render/DistanceLabeler.h"
+#include "render/ImageColorizer.h"
 #include "render/ImageFilter.h"
 #include "render/ZelImageCreator.h"
+#include "views/LegendKey.h"
 #include "views/PictureCell.h"
 #include "views/ScopeFeed.h"
 #include "views/ZelLabel.h"
@@ -15,6 +17,7 @@
 #include "widgets/WindowPlacement.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPen>
@@ -355,9 +358,16 @@ bool ImageViewBase::cornersChanged()
 
 void ImageViewBase::showLegend(QLabel* legendLabel, int type)
 {
+    // The key follows the colours of this frame's range (low amplitude is white in grayscale
+    // only while it lies above the range).
+    if (legendKey)
+        legendKey->showMapping(*imageCreator->colorizer(), type);
     if (type == legendType && !legendLabel->pixmap(Qt::ReturnByValue).isNull())
         return;
     legendType = type;
+    // The bar takes the height between its end numbers, whatever its pixmap's height, so that
+    // the numbers stay at its ends.
+    legendLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     // The bar of this view's own mapping: a view that painted nothing this frame (white
     // pictures) must not show the bar another view left in the shared creator.
     legendLabel->setPixmap(QPixmap::fromImage(imageCreator->legend(type)));
@@ -370,6 +380,24 @@ ImageViewBase::DistanceRange ImageViewBase::distanceRange(DistanceLabeler& label
     if (range.maximumCm <= range.minimumCm)
         range = {0, labeler.updateRangeCm()};
     return range;
+}
+
+void ImageViewBase::addLegendKey(QLabel* legendBar, const QString& unit, bool statusColours)
+{
+    // The grid that holds the bar and its end numbers (a layout of the view's form).
+    QGridLayout* grid = nullptr;
+    for (QGridLayout* candidate : findChildren<QGridLayout*>()) {
+        if (candidate->indexOf(legendBar) >= 0) {
+            grid = candidate;
+            break;
+        }
+    }
+    if (!grid)
+        return;
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(legendBar), &row, &column, &rowSpan, &columnSpan);
+    legendKey = new LegendKey(unit, statusColours, legendBar->parentWidget());
+    grid->addWidget(legendKey, grid->rowCount(), column, 1, -1, Qt::AlignLeft | Qt::AlignTop);
 }
 
 void ImageViewBase::showDistanceLegendLabels(QLabel* end, QLabel* begin, const DistanceRange& range)

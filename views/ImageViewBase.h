@@ -21,6 +21,7 @@ class DistanceLabeler;
 class EdgeFilter;
 class ImageFilter;
 class InfoPixelScope;
+class LegendKey;
 class PictureCell;
 class QLabel;
 class Settings;
@@ -62,6 +63,8 @@ public:
     int hoverPositionY() const { return hoverY; }
     bool isMarkerSet() const { return markerSet; }
     bool isPixelInfoShown() const { return pixelInfoShown; }
+    // The unit and status-colour key under the legend (nullptr for a view without one).
+    LegendKey* legendKeyOf() const { return legendKey; }
     InfoPixelScope* pixelScopeWindow() const { return pixelScope; }
     int pictureCount() const { return int(pictures.size()); }
     ZelLabel* imageLabel(int index = 0) const;
@@ -152,6 +155,9 @@ protected:
     void enableRegionSelection();
     // The picture on `label` neither moves the hovered pixel nor sets the marker.
     void keepFromPixelFollowing(ZelLabel* label);
+    // Puts the unit of the legend's end numbers (none when empty) and, with `statusColours`,
+    // the key of the status pixels' colours under the legend bar `legendBar`.
+    void addLegendKey(QLabel* legendBar, const QString& unit, bool statusColours);
     // Deletes the pixel window and the pixel scope (the destructors' tear-down).
     void deleteWindows();
 
@@ -254,6 +260,7 @@ private:
     bool followsAlways = false;
     int cornerKey = -1;
     int legendType = -1;
+    LegendKey* legendKey = nullptr;
     DistanceRange legendRange{-1, -1};
     QString hiddenNote;
 };

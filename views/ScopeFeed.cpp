@@ -15,25 +15,39 @@ void feed(InfoPixelScope& scope, const DataPixelfield& field, QVector<int>& valu
     int smallestPositive = INT_MAX;
     int largest = INT_MIN;
     qint64 sum = 0;
+    int withData = 0;
     for (int column = scope.topLeftX(); column <= scope.bottomRightX(); ++column) {
         for (int row = scope.topLeftY(); row <= scope.bottomRightY(); ++row) {
             int v = DataPixelfield::kNoData;
             if (field.contains(column, row))
                 v = convert ? convert(field.value(column, row)) : field.value(column, row);
             values.append(v);
+            // Positions without data take no part in the figures.
+            if (v < 0)
+                continue;
             if (v > 0)
                 smallestPositive = std::min(smallestPositive, v);
             largest = std::max(largest, v);
             sum += v;
+            ++withData;
         }
     }
     if (!scope.isMovingWindowEnabled() && !values.isEmpty()) {
         const int minimum = scope.getMinimum();
-        // A minimum of 0 is the scope's reset state: the first frame sets it.
-        const int overTime = minimum > 0 ? std::min(minimum, smallestPositive) : smallestPositive;
-        scope.setMinimum(overTime == INT_MAX ? 0 : overTime);
-        scope.setMaximum(std::max(scope.getMaximum(), largest));
-        scope.setAverage(int(sum / values.size()));
+        const int maximum = scope.getMaximum();
+        // Nothing with data since the reset: the reset's start values (a minimum above the
+        // maximum) or "no data" stand in the boxes.
+        const bool nothingYet = scope.showsNoData() || minimum > maximum;
+        if (withData == 0) {
+            scope.showNoData(nothingYet);
+        } else {
+            // A minimum of 0 is the scope's reset state: the first frame sets it.
+            const int overTime =
+                minimum > 0 && !nothingYet ? std::min(minimum, smallestPositive) : smallestPositive;
+            scope.setMinimum(overTime == INT_MAX ? 0 : overTime);
+            scope.setMaximum(nothingYet ? largest : std::max(maximum, largest));
+            scope.setAverage(int(sum / withData));
+        }
     }
     scope.setData(values);
 }

@@ -20,6 +20,7 @@ WidgetAmplitude::WidgetAmplitude(ApplicationContext* context, QWidget* parent)
     , infoAmplitude(new InfoAmplitude)
 {
     ui->setupUi(this);
+    addLegendKey(ui->lImageLegendAmplitude, QStringLiteral("LSB"), true);
     addPicture(ui->lImageAmplitude, ui->lYAmplitudeTop, ui->lYAmplitudeBottom, ui->lXAmplitudeLeft,
                ui->lXAmplitudeRight);
     enableRegionSelection();

@@ -23,6 +23,7 @@ WidgetDCS::WidgetDCS(ApplicationContext* context, QWidget* parent)
     , infoDCS(new InfoDCS)
 {
     ui->setupUi(this);
+    addLegendKey(ui->lImageLegendDCS, QStringLiteral("LSB"), false);
     addPicture(ui->lImageDCS0, ui->lYDCS0Top, ui->lYDCS0Bottom, ui->lXDCS0Left, ui->lXDCS0Right);
     addPicture(ui->lImageDCS1, ui->lYDCS1Top, ui->lYDCS1Bottom, ui->lXDCS1Left, ui->lXDCS1Right);
     addPicture(ui->lImageDCS2, ui->lYDCS2Top, ui->lYDCS2Bottom, ui->lXDCS2Left, ui->lXDCS2Right);

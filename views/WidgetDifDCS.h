@@ -13,7 +13,8 @@ class WidgetDifDCS;
 // The sample differences (view mode 7): DCS2 - DCS0 and DCS3 - DCS1 in gray, 0 ... 8191 with
 // mid-gray for no difference. Only frames with all four samples (pi-delay without dual-MGX)
 // have differences; otherwise both pictures are white. The pictures are fitted to the label
-// width, keeping their aspect ratio.
+// width, keeping their aspect ratio. They stand side by side in a wide page and one above the
+// other in a tall one, whichever shows them larger, so that no half of the window stays empty.
 class WidgetDifDCS final : public ImageViewBase
 {
     Q_OBJECT
@@ -26,16 +27,22 @@ public:
 
     DataCorrelationSamples* correlationSamples() const { return samples; }
     InfoDifDCS* pixelInfo() const { return infoDifDCS; }
+    bool picturesStacked() const { return stacked; }
 
 protected:
     void connectDecoder() override;
     void paintFrame() override;
     void updatePixelInfo() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool hasFourSamples() const;
+    // Whether the pictures show larger one above the other than side by side in `room`.
+    bool stackingFits(const QSize& room) const;
+    void setStacked(bool on);
 
     Ui::WidgetDifDCS* ui;
     DataCorrelationSamples* samples;
     InfoDifDCS* infoDifDCS;
+    bool stacked = false;
 };

@@ -16,6 +16,8 @@
 #include "views/AutoRange.h"
 #include "widgets/WindowPlacement.h"
 
+#include <qnumeric.h>
+
 WidgetDistance::WidgetDistance(ApplicationContext* context, QWidget* parent)
     : ImageViewBase(context, Commands::getDistanceAndAmplitudeSorted(), parent)
     , ui(new Ui::WidgetDistance)
@@ -25,6 +27,7 @@ WidgetDistance::WidgetDistance(ApplicationContext* context, QWidget* parent)
     , timeScope(new InfoPixelTimeScope)
 {
     ui->setupUi(this);
+    addLegendKey(ui->lImageLegendDistance, QString(), true);
     addPicture(ui->lImageDistance, ui->lYDistanceTop, ui->lYDistanceBottom, ui->lXDistanceLeft,
                ui->lXDistanceRight);
     enableRegionSelection();
@@ -97,7 +100,8 @@ void WidgetDistance::updatePixelInfo()
                                settings->distanceCalculation()->maxAmplitude());
     // The time scope collects points only while it is open; opening it starts a new series.
     if (timeScope->isVisible()) {
-        timeScope->addPoint(timeScopeCount, mm / 1000.0);
+        // A frame without a distance at the pixel is a gap, not a point at 0 m.
+        timeScope->addPoint(timeScopeCount, mm < 0 ? qQNaN() : mm / 1000.0);
         ++timeScopeCount;
         timeScope->redraw();
     }

@@ -24,6 +24,7 @@ WidgetFLIM::WidgetFLIM(ApplicationContext* context, QWidget* parent)
     , infoFLIM(new InfoFLIM)
 {
     ui->setupUi(this);
+    addLegendKey(ui->lImageLegendFLIM, QStringLiteral("LSB"), false);
     addPicture(ui->lImageMga, ui->lYMgaTop, ui->lYMgaBottom, ui->lXMgaLeft, ui->lXMgaRight);
     addPicture(ui->lImageMgb, ui->lYMgbTop, ui->lYMgbBottom, ui->lXMgbLeft, ui->lXMgbRight);
     setMarkerRule(MarkerRule::Never, viewMarkerColor());

@@ -23,6 +23,7 @@ WidgetGrayscale::WidgetGrayscale(ApplicationContext* context, QWidget* parent)
     , infoGrayscale(new InfoGrayscale)
 {
     ui->setupUi(this);
+    addLegendKey(ui->lImageLegendGrayscale, QStringLiteral("LSB"), false);
     field->setOffset(kGrayscaleOffset);
     addPicture(ui->lImageGrayscale, ui->lYGrayscaleTop, ui->lYGrayscaleBottom, ui->lXGrayscaleLeft,
                ui->lXGrayscaleRight);

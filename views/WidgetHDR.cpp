@@ -23,6 +23,7 @@ WidgetHDR::WidgetHDR(ApplicationContext* context, QWidget* parent)
     , distanceLabeler(new DistanceLabeler(settings, this))
 {
     ui->setupUi(this);
+    addLegendKey(ui->lImageLegendHDR, QString(), true);
     addPicture(ui->lImageHDR0, ui->lYHDR0Top, ui->lYHDR0Bottom, ui->lXHDR0Left, ui->lXHDR0Right, true);
     addPicture(ui->lImageHDR1, ui->lYHDR1Top, ui->lYHDR1Bottom, ui->lXHDR1Left, ui->lXHDR1Right, true);
     addPicture(ui->lImageHDR2, ui->lYHDR2Top, ui->lYHDR2Bottom, ui->lXHDR2Left, ui->lXHDR2Right, true);

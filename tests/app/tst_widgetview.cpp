@@ -312,8 +312,10 @@ void TestWidgetView::dispatchByViewMode_data()
     QTest::addRow("grayscale") << 0 << Commands::getBWSorted() << 0 << "Grayscale Image";
     QTest::addRow("distance") << 1 << Commands::getDistanceAndAmplitudeSorted() << 1 << "Distance Image";
     QTest::addRow("amplitude colour") << 2 << Commands::getAmplitudeSorted() << 2 << "Amplitude Image";
-    QTest::addRow("amplitude gray") << 3 << Commands::getAmplitudeSorted() << 2 << "Amplitude Image";
-    QTest::addRow("amplitude log") << 4 << Commands::getAmplitudeSorted() << 2 << "Amplitude Image";
+    // The three amplitude modes share a page; the title says which one is shown.
+    QTest::addRow("amplitude gray") << 3 << Commands::getAmplitudeSorted() << 2
+                                    << "Amplitude Grayscale Image";
+    QTest::addRow("amplitude log") << 4 << Commands::getAmplitudeSorted() << 2 << "Amplitude HDR Image (log)";
     QTest::addRow("DCS") << 6 << Commands::getDCSSorted() << 4 << "Differential Correlation Samples";
     QTest::addRow("DCS differences") << 7 << Commands::getDCSSorted() << 5 << "DCS Difference";
     QTest::addRow("DCS + grayscale") << 8 << Commands::getDCSTOFAndGrayscaleSorted() << 6

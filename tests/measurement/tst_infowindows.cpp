@@ -177,6 +177,12 @@ void TestInfoWindows::statisticsFollowThePixel()
     QCOMPARE(text(info, "lDistanceVariation"), QStringLiteral("0.4 cm"));
     QCOMPARE(text(info, "lDistanceMin"), QStringLiteral("123.4 cm"));
     QCOMPARE(text(info, "lDistanceMax"), QStringLiteral("124 cm"));
+    // The same figures in millimetres beside them.
+    QCOMPARE(text(info, "lDistanceMm"), QStringLiteral("1240 mm"));
+    QCOMPARE(text(info, "lDistanceAverageMm"), QStringLiteral("1237.0 mm"));
+    QCOMPARE(text(info, "lDistanceVariationMm"), QStringLiteral("4.2 mm"));
+    QCOMPARE(text(info, "lDistanceMinMm"), QStringLiteral("1234 mm"));
+    QCOMPARE(text(info, "lDistanceMaxMm"), QStringLiteral("1240 mm"));
     // Another pixel clears the history; the same pixel keeps it.
     info.setPixel(5, 7, false);
     info.setDistance(2000);
@@ -218,7 +224,8 @@ void TestInfoWindows::outOfRangeLeavesTheHistory()
     info.setDistance(1002);
     info.setDistance(300010);
     for (const char* name :
-         {"lDistance", "lDistanceMin", "lDistanceMax", "lDistanceAverage", "lDistanceVariation"})
+         {"lDistance", "lDistanceMin", "lDistanceMax", "lDistanceAverage", "lDistanceVariation",
+          "lDistanceMm", "lDistanceMinMm", "lDistanceMaxMm", "lDistanceAverageMm", "lDistanceVariationMm"})
         QCOMPARE(text(info, name), QStringLiteral("N/A"));
     QCOMPARE(info.distanceStatistics().count(), 2);
     info.setAmplitude(64, 63);

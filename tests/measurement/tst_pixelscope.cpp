@@ -1,16 +1,22 @@
+#include "frames/DataPixelfield.h"
 #include "measurement/InfoPixelScope.h"
 #include "measurement/PlotStyle.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
+#include "views/ScopeFeed.h"
 
 #include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_item.h>
+#include <qwt_scale_map.h>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QSpinBox>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 QSpinBox* box(const QWidget& scope, const char* name)
@@ -60,6 +66,9 @@ private slots:
     void trackingAndPickers();
     void typesAndFlimMode();
     void settingsChanges();
+    void framesWithoutData_data();
+    void framesWithoutData();
+    void pixelsWithoutDataAreGaps();
 };
 
 void TestPixelScope::xAxisSteps_data()
@@ -292,6 +301,98 @@ void TestPixelScope::settingsChanges()
     settings.roi()->setRoi(0, 327, 0, 251);
     emit settings.roi()->roiChanged();
     QCOMPARE(scope.bottomRightX(), 323);
+}
+
+void TestPixelScope::framesWithoutData_data()
+{
+    QTest::addColumn<int>("type");
+    // Frames of a rectangle of three pixels; -1 is a pixel without data.
+    QTest::addColumn<QVector<QVector<int>>>("frames");
+    QTest::addColumn<QStringList>("minMaxAverage");
+
+    const QString none = InfoPixelScope::noDataText();
+    QTest::addRow("distance, nothing with data since the reset")
+        << 1 << QVector<QVector<int>>{{-1, -1, -1}, {-1, -1, -1}} << QStringList{none, none, none};
+    QTest::addRow("distance, data then a frame without")
+        << 1 << QVector<QVector<int>>{{1000, 1200, -1}, {-1, -1, -1}}
+        << QStringList{"1000 mm", "1200 mm", none};
+    QTest::addRow("distance, no data then data") << 1 << QVector<QVector<int>>{{-1, -1, -1}, {-1, 1500, 1700}}
+                                                 << QStringList{"1500 mm", "1700 mm", "1600 mm"};
+    QTest::addRow("signal level, a gap leaves the mean alone")
+        << 0 << QVector<QVector<int>>{{100, -1, 300}} << QStringList{"100 LSB", "300 LSB", "200 LSB"};
+    QTest::addRow("amplitude, running minimum and maximum over frames")
+        << 2 << QVector<QVector<int>>{{50, 60, 70}, {-1, 40, 90}}
+        << QStringList{"40 LSB", "90 LSB", "65 LSB"};
+}
+
+void TestPixelScope::framesWithoutData()
+{
+    QFETCH(int, type);
+    QFETCH(QVector<QVector<int>>, frames);
+    QFETCH(QStringList, minMaxAverage);
+
+    Settings settings;
+    InfoPixelScope scope(&settings, type);
+    open(settings, scope, 10, 12, 20, 20);
+    DataPixelfield field(&settings);
+    QVector<int> values;
+    for (const QVector<int>& frame : frames) {
+        for (int i = 0; i < frame.size(); ++i)
+            field.setValue(10 + i, 20, frame.at(i));
+        ScopeFeed::feed(scope, field, values);
+    }
+    QCOMPARE(values.size(), 3);
+    QCOMPARE((QStringList{box(scope, "sbMin")->text(), box(scope, "sbMax")->text(),
+                          box(scope, "sbAverage")->text()}),
+             minMaxAverage);
+    // A reset starts again from nothing.
+    scope.on_pbReset_clicked();
+    for (int i = 0; i < 3; ++i)
+        field.setValue(10 + i, 20, -1);
+    ScopeFeed::feed(scope, field, values);
+    QCOMPARE(box(scope, "sbMin")->text(), InfoPixelScope::noDataText());
+}
+
+void TestPixelScope::pixelsWithoutDataAreGaps()
+{
+    Settings settings;
+    InfoPixelScope scope(&settings, InfoPixelScope::Distance);
+    open(settings, scope, 10, 14, 20, 20);
+    scope.resize(900, 600);
+    scope.setData({1000, -1, -1, 3000, 4000});
+    QwtPlotCurve* current = curveOfColour(scope.plotWidget(), QColor(0, 0, 255));
+    QVERIFY(current);
+    // The steps stop before the gap and start again at the left edge of the pixel after it.
+    const QVector<QPointF> points = PlotStyle::points(current);
+    const QVector<double> xs{-0.5, 0.5, 1.5, 2.5, 2.5, 3.5, 4.5};
+    const QVector<double> ys{1000, 1000, qQNaN(), qQNaN(), 3000, 3000, 4000};
+    QCOMPARE(points.size(), xs.size());
+    for (int i = 0; i < points.size(); ++i) {
+        QCOMPARE(points.at(i).x(), xs.at(i));
+        QCOMPARE(std::isnan(points.at(i).y()), std::isnan(ys.at(i)));
+        if (!std::isnan(ys.at(i)))
+            QCOMPARE(points.at(i).y(), ys.at(i));
+    }
+    // Drawn: nothing in the middle of the gap, the step of the first pixel is there.
+    scope.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scope));
+    scope.plotWidget()->replot();
+    const QImage canvas =
+        scope.plotWidget()->canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QwtScaleMap xMap = scope.plotWidget()->canvasMap(QwtPlot::xBottom);
+    auto blueInColumn = [&](double x) {
+        const int column = qRound(xMap.transform(x));
+        for (int y = 0; y < canvas.height(); ++y)
+            if (qBlue(canvas.pixel(column, y)) > 200 && qRed(canvas.pixel(column, y)) < 80)
+                return true;
+        return false;
+    };
+    QVERIFY(blueInColumn(0.0));
+    QVERIFY(!blueInColumn(1.5));
+    QVERIFY(blueInColumn(3.0));
+    // With all pixels back, one run as before.
+    scope.setData({1000, 1100, 1200, 1300, 1400});
+    QCOMPARE(PlotStyle::points(current).size(), 6);
 }
 
 KESTRANE_TEST_MAIN(TestPixelScope)

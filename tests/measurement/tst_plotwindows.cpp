@@ -1,5 +1,6 @@
 #include "measurement/DenseLineCurve.h"
 #include "measurement/InfoDRNUCurve.h"
+#include "measurement/InfoPixelTimeScope.h"
 #include "measurement/InfoTemperature.h"
 #include "measurement/InfoTemperature1.h"
 #include "measurement/PlotStyle.h"
@@ -7,7 +8,9 @@
 #include "support/TestMain.h"
 
 #include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
+#include <qwt_scale_map.h>
 
 #include <QLineEdit>
 #include <QtTest>
@@ -60,6 +63,7 @@ private slots:
     void secondTemperatureWindowByChip();
     void denseCurveDrawsLikeEveryPoint_data();
     void denseCurveDrawsLikeEveryPoint();
+    void timeScopeLeavesGapsWithoutData();
 };
 
 void TestPlotWindows::drnuTable_data()
@@ -205,6 +209,63 @@ void TestPlotWindows::denseCurveDrawsLikeEveryPoint()
     QCOMPARE(lineless, 0);
     QVERIFY2(differing * 20 <= drawn,
              qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(drawn)));
+}
+
+void TestPlotWindows::timeScopeLeavesGapsWithoutData()
+{
+    // Frames 0-39 at 2 m, 40-59 without data, frame 60 alone at 2.5 m, 61-69 without data,
+    // 70-99 at 3 m.
+    InfoPixelTimeScope scope;
+    scope.resize(400, 300);
+    scope.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scope));
+    for (int i = 0; i < 100; ++i) {
+        const bool gap = (i >= 40 && i < 60) || (i > 60 && i < 70);
+        scope.addPoint(i, gap ? qQNaN() : (i < 40 ? 2.0 : (i == 60 ? 2.5 : 3.0)));
+    }
+    scope.redraw();
+    QwtPlot* plot = scope.plotWidget();
+    // The range covers the distances with data, and the millimetre axis reads the same.
+    const QwtInterval metres = plot->axisInterval(QwtPlot::yLeft);
+    QVERIFY2(metres.minValue() > 1.0 && metres.minValue() <= 2.0 && metres.maxValue() >= 3.0,
+             qPrintable(QStringLiteral("%1 .. %2").arg(metres.minValue()).arg(metres.maxValue())));
+    const QwtInterval millimetres = plot->axisInterval(QwtPlot::yRight);
+    QCOMPARE(millimetres.minValue(), metres.minValue() * 1000.0);
+    QCOMPARE(millimetres.maxValue(), metres.maxValue() * 1000.0);
+    QVERIFY(plot->axisEnabled(QwtPlot::yRight));
+    QCOMPARE(plot->axisTitle(QwtPlot::yRight).text(), QStringLiteral("distance [mm]"));
+    QCOMPARE(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("distance [m]"));
+
+    const QImage canvas = plot->canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QwtScaleMap xMap = plot->canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap yMap = plot->canvasMap(QwtPlot::yLeft);
+    auto drawnInColumn = [&](double frame) {
+        const int x = qRound(xMap.transform(frame));
+        for (int y = 0; y < canvas.height(); ++y)
+            if (qBlue(canvas.pixel(x, y)) > 200 && qRed(canvas.pixel(x, y)) < 50)
+                return true;
+        return false;
+    };
+    QVERIFY(drawnInColumn(20));
+    QVERIFY(drawnInColumn(85));
+    QVERIFY(!drawnInColumn(50));
+    QVERIFY(!drawnInColumn(65));
+    // The frame alone between the gaps is a dot at its distance.
+    QVERIFY(drawnNear(canvas, qRound(xMap.transform(60)), qRound(yMap.transform(2.5))));
+    QVERIFY(!drawnNear(canvas, qRound(xMap.transform(50)), qRound(yMap.transform(2.0))));
+
+    // Only frames without data: no curve, and the range stays a number.
+    scope.clearPoints();
+    for (int i = 0; i < 5; ++i)
+        scope.addPoint(i, qQNaN());
+    scope.redraw();
+    QVERIFY(std::isfinite(plot->axisInterval(QwtPlot::yLeft).minValue()));
+    // Data again after the gap: the range is that of the data alone.
+    scope.addPoint(5, 4.0);
+    scope.addPoint(6, 4.2);
+    scope.redraw();
+    QVERIFY2(plot->axisInterval(QwtPlot::yLeft).minValue() > 1.0,
+             qPrintable(QString::number(plot->axisInterval(QwtPlot::yLeft).minValue())));
 }
 
 KESTRANE_TEST_MAIN(TestPlotWindows)

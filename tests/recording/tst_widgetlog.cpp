@@ -47,6 +47,7 @@ private slots:
     void amplitudeFullScale_data();
     void amplitudeFullScale();
     void unwritableDirectoryEndsTheRun();
+    void flimModeWithoutFlimChipEndsTheRun();
 };
 
 void TestWidgetLog::runOfThreePictures_data()
@@ -59,6 +60,9 @@ void TestWidgetLog::runOfThreePictures_data()
     QTest::addRow("grayscale") << 0 << false << QStringList{".png"} << 1;
     QTest::addRow("distance, three contents") << 1 << false << QStringList{".png"} << 3;
     QTest::addRow("amplitude") << 2 << false << QStringList{".png"} << 1;
+    QTest::addRow("amplitude grayscale, by the amplitude view") << 3 << false << QStringList{".png"} << 1;
+    // The point cloud's run comes from its capture panel and is logged as distances.
+    QTest::addRow("point cloud, by the distance view") << 5 << false << QStringList{".png"} << 3;
     QTest::addRow("DCS with pi delay")
         << 6 << true << QStringList{"_0.png", "_1.png", "_2.png", "_3.png"} << 4;
     QTest::addRow("DCS without pi delay") << 6 << false << QStringList{"_0.png", "_1.png"} << 2;
@@ -89,6 +93,10 @@ void TestWidgetLog::runOfThreePictures()
     page.findChild<QLineEdit*>(QStringLiteral("leBrowse"))->setText(dir.path());
     page.findChild<QLineEdit*>(QStringLiteral("leFilename"))->setText(QStringLiteral("run"));
     page.findChild<QSpinBox*>(QStringLiteral("sbNumberOfPictures"))->setValue(3);
+    context.settings()->setLogPath(dir.path());
+    context.settings()->setLogFilename(QStringLiteral("run"));
+    context.settings()->setLogNumberOfPictures(3);
+    context.settings()->setLogLsb(true);
     QSignalSpy finished(&page, &WidgetLog::runFinished);
     page.startLogging();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
@@ -184,6 +192,25 @@ void TestWidgetLog::unwritableDirectoryEndsTheRun()
     // The name stayed inside the chosen directory.
     QVERIFY(page.runBaseName().startsWith(QStringLiteral(".._x_run_")));
     QVERIFY(!page.isRunning());
+}
+
+void TestWidgetLog::flimModeWithoutFlimChipEndsTheRun()
+{
+    SimulatorProcess sim;
+    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+    ApplicationContext context;
+    connectTo(context, sim, 10);
+    QTemporaryDir dir;
+    WidgetLog page(&context);
+    page.setUnattended(true);
+    page.findChild<QLineEdit*>(QStringLiteral("leBrowse"))->setText(dir.path());
+    QSignalSpy finished(&page, &WidgetLog::runFinished);
+    page.startLogging();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(finished.at(0).at(1).toString(),
+             QStringLiteral("Logging failed.\nView mode 10 cannot be logged."));
+    QCOMPARE(page.picturesWritten(), 0);
 }
 
 KESTRANE_TEST_MAIN(TestWidgetLog)

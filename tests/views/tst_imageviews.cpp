@@ -6,6 +6,7 @@
 #include "render/ZelImageCreator.h"
 #include "support/ScriptedServer.h"
 #include "support/TestMain.h"
+#include "views/LegendKey.h"
 #include "views/WidgetAmplitude.h"
 #include "views/WidgetDCS.h"
 #include "views/WidgetDifDCS.h"
@@ -16,6 +17,7 @@
 
 #include "ViewTestSupport.h"
 
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -77,6 +79,10 @@ private slots:
     void windowDemoPages();
     void windowDemoFitAndResize_data();
     void windowDemoFitAndResize();
+    void legendsReadBesideTheirBars_data();
+    void legendsReadBesideTheirBars();
+    void differencesUseTheWindow_data();
+    void differencesUseTheWindow();
 };
 
 void TestImageViews::distanceLegendAndRange_data()
@@ -601,6 +607,153 @@ void TestImageViews::windowDemoFitAndResize()
     QCOMPARE(demo.geometry(), stored);
     QCOMPARE(settings->windDemoWidth(), stored.width());
     demo.hide();
+}
+
+void TestImageViews::legendsReadBesideTheirBars_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("unit");
+    // The key's colours of low amplitude, saturated, ADC overflow; none without a key.
+    QTest::addColumn<QVector<QColor>>("key");
+
+    const QColor pink(255, 0, 128), purple(169, 14, 255);
+    QTest::addRow("grayscale, in LSB") << 0 << "lImageLegendGrayscale"
+                                       << "LSB" << QVector<QColor>{};
+    QTest::addRow("distance, metres on the numbers, ramp key")
+        << 1 << "lImageLegendDistance"
+        << "" << QVector<QColor>{Qt::black, pink, purple};
+    QTest::addRow("amplitude colour-coded, ramp key") << 2 << "lImageLegendAmplitude"
+                                                      << "LSB" << QVector<QColor>{Qt::black, pink, purple};
+    // Low amplitude lies above the grayscale range: white.
+    QTest::addRow("amplitude grayscale, gray key") << 3 << "lImageLegendAmplitude"
+                                                   << "LSB" << QVector<QColor>{Qt::white, pink, purple};
+    QTest::addRow("DCS differences, in LSB") << 7 << "lImageLegendDifDCS"
+                                             << "LSB" << QVector<QColor>{};
+}
+
+void TestImageViews::legendsReadBesideTheirBars()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, bar);
+    QFETCH(QString, unit);
+    QFETCH(QVector<QColor>, key);
+
+    const int words = mode == 7 ? 4 * kRoiPixels : (mode == 1 ? 2 * kRoiPixels : kRoiPixels);
+    Fixture f(ViewTest::words(words, 2500));
+    f.settings()->setModeIndex(mode);
+    f.settings()->distanceCalculation()->setPiDelay(true);
+    std::unique_ptr<ImageViewBase> view;
+    if (mode == 0)
+        view = std::make_unique<WidgetGrayscale>(&f.context);
+    else if (mode == 1)
+        view = std::make_unique<WidgetDistance>(&f.context);
+    else if (mode == 7)
+        view = std::make_unique<WidgetDifDCS>(&f.context);
+    else
+        view = std::make_unique<WidgetAmplitude>(&f.context);
+    if (auto* amplitude = qobject_cast<WidgetAmplitude*>(view.get()))
+        amplitude->setColorType(mode == 2 ? WidgetAmplitude::Ramp : WidgetAmplitude::Gray);
+    view->resize(900, 700);
+    static_cast<QWidget*>(view.get())->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QSignalSpy updated(view.get(), &ImageViewBase::pictureUpdated);
+    view->startView();
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, 5000);
+    QCoreApplication::processEvents();
+
+    // The end numbers sit at the ends of the bar, which spans the height between them.
+    const auto* legend = view->findChild<QLabel*>(bar);
+    QVERIFY(legend);
+    const QString stem = bar.mid(QStringLiteral("lImageLegend").size());
+    const auto* end = view->findChild<QLabel*>(QStringLiteral("lLegend%1End").arg(stem));
+    const auto* begin = view->findChild<QLabel*>(QStringLiteral("lLegend%1Begin").arg(stem));
+    QVERIFY(end && begin);
+    const QRect barRect(legend->mapTo(view.get(), QPoint()), legend->size());
+    const QRect endRect(end->mapTo(view.get(), QPoint()), end->size());
+    const QRect beginRect(begin->mapTo(view.get(), QPoint()), begin->size());
+    QVERIFY2(qAbs(endRect.bottom() - barRect.top()) <= 6 && qAbs(beginRect.top() - barRect.bottom()) <= 6,
+             qPrintable(QStringLiteral("numbers end at %1 and start at %2, bar %3 .. %4")
+                            .arg(endRect.bottom())
+                            .arg(beginRect.top())
+                            .arg(barRect.top())
+                            .arg(barRect.bottom())));
+    QVERIFY2(barRect.height() > view->height() / 2, qPrintable(QString::number(barRect.height())));
+
+    // The unit where the numbers carry none, and the key of the status colours.
+    const auto* unitLabel = view->findChild<QLabel*>(QStringLiteral("lLegendUnit"));
+    QCOMPARE(unitLabel ? unitLabel->text() : QString(), unit);
+    if (unitLabel)
+        QVERIFY(unitLabel->geometry().top() >= 0 && unitLabel->isVisible());
+    const LegendKey* legendKey = view->legendKeyOf();
+    QVERIFY(legendKey);
+    QCOMPARE(legendKey->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^lStatusColour"))).size(),
+             key.size());
+    for (int i = 0; i < key.size(); ++i)
+        QCOMPARE(legendKey->statusColour(i), key.at(i));
+}
+
+void TestImageViews::differencesUseTheWindow_data()
+{
+    QTest::addColumn<int>("chipType");
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<bool>("stacked");
+
+    QTest::addRow("zc320, wide page: side by side") << 2 << QSize(1400, 500) << false;
+    QTest::addRow("zc320, tall page: one above the other") << 2 << QSize(600, 900) << true;
+    QTest::addRow("zc310, the window beside the main window: one above the other")
+        << 4 << QSize(1040, 760) << true;
+    QTest::addRow("zc310, a very wide page: side by side") << 4 << QSize(1800, 300) << false;
+}
+
+void TestImageViews::differencesUseTheWindow()
+{
+    QFETCH(int, chipType);
+    QFETCH(QSize, page);
+    QFETCH(bool, stacked);
+
+    Fixture f{QByteArray()};
+    f.settings()->setChipType(chipType);
+    f.settings()->roi()->setChipType(chipType);
+    const QSize sensor(f.settings()->roi()->sensorWidth(), f.settings()->roi()->sensorHeight());
+    WidgetDifDCS view(&f.context);
+    view.resize(page);
+    static_cast<QWidget&>(view).show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(view.size(), page);
+    QCOMPARE(view.picturesStacked(), stacked);
+
+    // The second picture beside or under the first, both with the sensor's aspect; together
+    // they cover a good part of the page instead of leaving half of it empty.
+    QTRY_VERIFY(view.imageLabel(0)->width() > sensor.width() / 2);
+    const QPoint first = view.imageLabel(0)->mapTo(&view, QPoint());
+    const QPoint second = view.imageLabel(1)->mapTo(&view, QPoint());
+    if (stacked)
+        QVERIFY2(second.y() > first.y() + view.imageLabel(0)->height() - 2,
+                 qPrintable(QStringLiteral("%1").arg(second.y())));
+    else
+        QVERIFY2(second.x() > first.x() + view.imageLabel(0)->width() - 2,
+                 qPrintable(QStringLiteral("%1").arg(second.x())));
+    // The two share the room equally.
+    QVERIFY2(
+        qAbs(view.imageLabel(1)->width() - view.imageLabel(0)->width()) <= 2,
+        qPrintable(
+            QStringLiteral("%1 and %2").arg(view.imageLabel(0)->width()).arg(view.imageLabel(1)->width())));
+    qint64 covered = 0;
+    for (int i = 0; i < 2; ++i) {
+        const QSize shown = view.imageLabel(i)->size();
+        QVERIFY2(qAbs(shown.width() - shown.height() * double(sensor.width()) / sensor.height()) <= 3.0,
+                 qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+        covered += qint64(shown.width()) * shown.height();
+    }
+    QVERIFY2(
+        covered * 100 >= qint64(page.width()) * page.height() * 40,
+        qPrintable(
+            QStringLiteral("pictures cover %1 of %2 pixels").arg(covered).arg(page.width() * page.height())));
+
+    // Reshaped the other way, the arrangement follows.
+    view.resize(page.height() * 2 > page.width() ? QSize(1800, 300) : QSize(600, 1000));
+    QTRY_COMPARE(view.picturesStacked(), !(page.height() * 2 > page.width()));
 }
 
 KESTRANE_TEST_MAIN(TestImageViews)
