@@ -144,7 +144,7 @@ DepthQualityWindow::DepthQualityWindow(Settings* settings, ImageViewBase* distan
     marker = new RegionMarker(settings, distanceView, this);
     connect(marker, &RegionMarker::regionMarked, this, &DepthQualityWindow::setRegion);
     addSource(distanceView, distanceSample);
-    resize(560, 720);
+    resize(560, 900);
 }
 
 DepthQualityWindow::~DepthQualityWindow()
@@ -199,6 +199,9 @@ void DepthQualityWindow::buildLiveTab(QWidget* tab)
     twMetrics->setHorizontalHeaderLabels({QStringLiteral("Metric"), QStringLiteral("Value")});
     twMetrics->verticalHeader()->hide();
     twMetrics->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    twMetrics->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    twMetrics->verticalHeader()->setDefaultSectionSize(22);
+    twMetrics->setMinimumHeight(24 + 22 * (kMetricRows + 1));
     twMetrics->setEditTriggers(QAbstractItemView::NoEditTriggers);
     twMetrics->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Region")));
     twMetrics->setItem(0, 1, new QTableWidgetItem());
@@ -465,8 +468,10 @@ void DepthQualityWindow::showMetrics()
     twMetrics->item(0, 1)->setText(r.isEmpty() ? QStringLiteral("outside the ROI") : regionText(r));
     for (int i = 0; i < kMetricRows; ++i) {
         const bool shown = !kRows[i].needsGroundTruth || m.hasGroundTruth;
-        twMetrics->item(i + 1, 1)->setText(shown ? number(kRows[i].value(m))
-                                                 : InfoWindowStyle::notAvailable());
+        const double value = kRows[i].value(m);
+        // The first row counts frames.
+        const QString text = i == 0 ? QString::number(int(value)) : number(value);
+        twMetrics->item(i + 1, 1)->setText(shown ? text : InfoWindowStyle::notAvailable());
     }
 }
 
@@ -612,7 +617,10 @@ void DepthQualityWindow::onSweepRow(const QJsonObject& row)
     twSweep->setItem(r, 0, new QTableWidgetItem(QString::number(row.value(QStringLiteral("value")).toInt())));
     const QStringList& keys = ParameterSweep::metricKeys();
     for (int k = 0; k < keys.size(); ++k)
-        twSweep->setItem(r, k + 1, new QTableWidgetItem(number(row.value(keys.at(k)).toDouble())));
+        twSweep->setItem(r, k + 1,
+                         new QTableWidgetItem(keys.at(k) == QLatin1String("frames")
+                                                  ? QString::number(row.value(keys.at(k)).toInt())
+                                                  : number(row.value(keys.at(k)).toDouble())));
     ParameterSweep::drawCurves(sweepPlot, sweep.parameter(), sweep.rows());
 }
 

@@ -18,6 +18,8 @@ namespace {
 constexpr int kSteps = 1000;
 constexpr QRgb kNoValue = 0xff000000;
 constexpr int kMapType = 1; // forward ramp: low blue, high red
+// The upper end of the colours: moving objects and flying pixels at edges above it are red.
+constexpr double kUpperPercentile = 90;
 } // namespace
 
 NoiseMapWindow::NoiseMapWindow(const Settings* settings, QWidget* parent)
@@ -32,10 +34,14 @@ NoiseMapWindow::NoiseMapWindow(const Settings* settings, QWidget* parent)
     lPicture->setObjectName(QStringLiteral("lPicture"));
     lPicture->setMinimumSize(320, 240);
     lPicture->setScaledContents(true);
+    lPicture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     lPicture->setMouseTracking(true);
     lPicture->installEventFilter(this);
     lLegend = new QLabel();
     lLegend->setFixedWidth(20);
+    // The legend bar is 30000 steps tall: it takes the picture's height, not its own.
+    lLegend->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    lLegend->setMinimumHeight(1);
     lLegend->setScaledContents(true);
     lLegend->setPixmap(QPixmap::fromImage(colorizer->legend(kMapType)));
     lTop = new QLabel();
@@ -74,7 +80,8 @@ void NoiseMapWindow::showNoise(const DepthQuality& quality, bool force)
     }
     upperMm = 0;
     if (!sorted.empty()) {
-        const size_t k = std::min(sorted.size() - 1, size_t(std::lround(0.99 * double(sorted.size() - 1))));
+        const size_t k = std::min(sorted.size() - 1,
+                                  size_t(std::lround(kUpperPercentile / 100 * double(sorted.size() - 1))));
         std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(k), sorted.end());
         upperMm = sorted[k];
     }

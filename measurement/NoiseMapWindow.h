@@ -15,8 +15,8 @@ class Settings;
 // The temporal-noise map: every pixel's standard deviation over the quality window's frames
 // (mm), on the forward ramp (quiet blue, noisy red) with its legend and end values, mirrored
 // by the flip settings like the other views. Hovering a pixel shows its sensor position and
-// value. The upper end is the 99th percentile, so that a few flying pixels at edges do not
-// wash out the rest; pixels with fewer than two valid samples are black.
+// value. The upper end is the 90th percentile, so that moving objects and flying pixels at
+// edges do not wash out the rest; pixels with fewer than two valid samples are black.
 class NoiseMapWindow final : public QWidget
 {
     Q_OBJECT
