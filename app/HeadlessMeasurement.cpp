@@ -5,74 +5,27 @@
 #include "app/WidgetView.h"
 #include "frames/DataInformationSample.h"
 #include "frames/DataPixelfield.h"
-#include "render/DistanceLabeler.h"
-#include "settings/Settings.h"
+#include "measurement/DepthQualitySetup.h"
 #include "views/WidgetDistance.h"
 
-#include <QComboBox>
-#include <QDir>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <QSpinBox>
-#include <QStringList>
-
-#include <qwt_legend.h>
-#include <qwt_plot.h>
-#include <qwt_plot_curve.h>
-#include <qwt_plot_grid.h>
-#include <qwt_plot_renderer.h>
-#include <qwt_symbol.h>
 
 #include <cstdio>
 
 namespace {
 constexpr int kDistanceViewMode = 1;
-
-// The panel control of each sweep parameter, named as in the configuration file.
-struct SweepControl
-{
-    const char* parameter;
-    const char* objectName;
-};
-constexpr SweepControl kSweepControls[] = {
-    {"integration_TOF", "sbIntegrationTime3D"},
-    {"integration_grayscale", "sbIntegrationTime2D"},
-    {"modulation_frequency_index", "cbModeFrequency"},
-    {"amplitude_min", "sbAmplitudeMin"},
-};
-
-QString controlName(const QString& parameter)
-{
-    for (const SweepControl& control : kSweepControls) {
-        if (parameter == QLatin1String(control.parameter))
-            return QLatin1String(control.objectName);
-    }
-    return {};
-}
-
-// The sweep table's columns after the parameter value: every metric of the report.
-const QStringList& metricKeys()
-{
-    static const QStringList keys = {
-        QStringLiteral("frames"),
-        QStringLiteral("fill_rate_percent"),
-        QStringLiteral("mean_distance_mm"),
-        QStringLiteral("mean_amplitude"),
-        QStringLiteral("temporal_noise_rms_mm"),
-        QStringLiteral("temporal_noise_median_mm"),
-        QStringLiteral("spatial_noise_rms_mm"),
-        QStringLiteral("tilt_horizontal_deg"),
-        QStringLiteral("tilt_vertical_deg"),
-    };
-    return keys;
-}
 } // namespace
 
 HeadlessMeasurement::HeadlessMeasurement(ApplicationContext* context, WidgetView* view, QWidget* window,
                                          const MeasureOptions& options, QObject* parent)
-    : QObject(parent), context(context), view(view), window(window), options(options)
+    : QObject(parent), context(context), view(view), window(window), options(options), sweep(window)
 {
+    sweep.setWindow(
+        &quality, [this] { prepareWindow(); }, [this] { feedWindow(); });
+    connect(&sweep, &ParameterSweep::rowMeasured, this, &HeadlessMeasurement::sweepRow);
+    connect(&sweep, &ParameterSweep::finished, this,
+            [this](bool ok, bool, const QString& message) { sweepFinished(ok, message); });
     watchdog.setSingleShot(true);
     watchdog.setInterval(kFrameTimeoutMs);
     connect(&watchdog, &QTimer::timeout, this,
@@ -86,23 +39,7 @@ HeadlessMeasurement::~HeadlessMeasurement()
 
 QJsonObject HeadlessMeasurement::toJson(const DepthQuality::Metrics& m)
 {
-    QJsonObject json;
-    json.insert(QStringLiteral("frames"), m.frames);
-    json.insert(QStringLiteral("region"),
-                QJsonArray{m.region.left(), m.region.top(), m.region.right(), m.region.bottom()});
-    json.insert(QStringLiteral("fill_rate_percent"), m.fillRateAveragePercent);
-    json.insert(QStringLiteral("mean_distance_mm"), m.meanDistanceMm);
-    json.insert(QStringLiteral("mean_amplitude"), m.meanAmplitude);
-    json.insert(QStringLiteral("temporal_noise_rms_mm"), m.temporalNoiseRmsMm);
-    json.insert(QStringLiteral("temporal_noise_median_mm"), m.temporalNoiseMedianMm);
-    json.insert(QStringLiteral("spatial_noise_rms_mm"), m.spatialNoiseRmsMm);
-    json.insert(QStringLiteral("tilt_horizontal_deg"), m.tiltHorizontalDeg);
-    json.insert(QStringLiteral("tilt_vertical_deg"), m.tiltVerticalDeg);
-    if (m.hasGroundTruth) {
-        json.insert(QStringLiteral("accuracy_error_mm"), m.accuracyErrorMm);
-        json.insert(QStringLiteral("accuracy_error_percent"), m.accuracyErrorPercent);
-    }
-    return json;
+    return ParameterSweep::metricsJson(m);
 }
 
 void HeadlessMeasurement::start()
@@ -111,17 +48,15 @@ void HeadlessMeasurement::start()
     connect(view->distanceView(), &ImageViewBase::pictureUpdated, this, &HeadlessMeasurement::onFrame,
             Qt::UniqueConnection);
     if (options.isSweep()) {
-        const QString name = controlName(options.sweepParameter());
-        if (!window->findChild<QSpinBox*>(name) && !window->findChild<QComboBox*>(name)) {
-            finish(false, QStringLiteral("no control for ") + options.sweepParameter());
+        QString error;
+        if (!sweep.start(options.sweepParameter(), options.sweepValues(), kSettleFrames, options.frames(),
+                         &error)) {
+            finish(false, error);
             return;
         }
-        originalValue = currentSweepValue();
-        sweepIndex = 0;
-        if (!applySweepValue(options.sweepValues().first()))
-            return;
+    } else {
+        prepareWindow();
     }
-    prepareWindow();
     running = true;
     watchdog.start();
     if (!context->settings()->videoActive())
@@ -132,23 +67,20 @@ void HeadlessMeasurement::start()
 // settings now held (a sweep of the modulation frequency changes the scale).
 void HeadlessMeasurement::prepareWindow()
 {
-    Settings* settings = context->settings();
-    const SettingsROI* roi = settings->roi();
-    const QRect roiRect(QPoint(roi->x1(), roi->y1()), QPoint(roi->x2(), roi->y2()));
-    QRect region = options.region();
-    if (region.isNull())
-        region = QRect(roiRect.left() + roiRect.width() / 4, roiRect.top() + roiRect.height() / 4,
-                       roiRect.width() / 2, roiRect.height() / 2);
-    quality.configure(region, roiRect, options.frames());
-    DistanceLabeler labeler(settings);
-    const int rangeMm = labeler.updateRangeMm();
-    ZTRACE() << "HeadlessMeasurement: region" << region << "frequency index"
-             << settings->modulation()->frequencyIndex() << "range" << rangeMm << "mm";
-    quality.setMillimetresPerLsb(rangeMm / DistanceLabeler::kFullScale);
-    quality.setFieldOfView(settings->calibration()->fov());
+    const DepthQualitySetup::Lens lens =
+        DepthQualitySetup::configure(quality, context->settings(), options.region(), options.frames());
+    ZTRACE() << "HeadlessMeasurement: region" << quality.region() << "scale" << lens.millimetresPerLsb
+             << "mm";
     if (options.hasGroundTruth())
         quality.setGroundTruthMm(options.groundTruthMm());
-    settleLeft = options.isSweep() ? kSettleFrames : 0;
+}
+
+void HeadlessMeasurement::feedWindow()
+{
+    const DataInformationSample* sample = view->distanceView()->informationSample();
+    const DataPixelfield* distance = sample->distanceField(true);
+    const DataPixelfield* amplitude = sample->amplitudeField(true);
+    quality.addFrame(distance->cells(), amplitude->cells(), distance->width(), distance->height());
 }
 
 void HeadlessMeasurement::onFrame()
@@ -156,163 +88,53 @@ void HeadlessMeasurement::onFrame()
     if (!running)
         return;
     watchdog.start();
-    if (settleLeft > 0) {
-        --settleLeft;
+    if (options.isSweep()) {
+        sweep.onFrame();
         return;
     }
-    if (restoring) {
-        // Frames after the restored value: its transaction has completed.
-        finish(true, QString());
-        return;
-    }
-    const DataInformationSample* sample = view->distanceView()->informationSample();
-    const DataPixelfield* distance = sample->distanceField(true);
-    const DataPixelfield* amplitude = sample->amplitudeField(true);
-    quality.addFrame(distance->cells(), amplitude->cells(), distance->width(), distance->height());
+    feedWindow();
     if (quality.compute().frames >= options.frames())
         measured();
 }
 
 void HeadlessMeasurement::measured()
 {
-    QJsonObject json = toJson(quality.metrics());
-    if (!options.isSweep()) {
-        const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Indented);
-        if (options.reportPath().isEmpty()) {
-            std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-            std::fflush(stdout);
-        } else {
-            QSaveFile file(options.reportPath());
-            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-                finish(false, QStringLiteral("cannot write ") + options.reportPath() + QStringLiteral(": ") +
-                                  file.errorString());
-                return;
-            }
+    const QByteArray text = QJsonDocument(toJson(quality.metrics())).toJson(QJsonDocument::Indented);
+    if (options.reportPath().isEmpty()) {
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        std::fflush(stdout);
+    } else {
+        QSaveFile file(options.reportPath());
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+            finish(false, QStringLiteral("cannot write ") + options.reportPath() + QStringLiteral(": ") +
+                              file.errorString());
+            return;
         }
-        finish(true, QString());
-        return;
     }
+    finish(true, QString());
+}
 
-    json.insert(QStringLiteral("parameter"), options.sweepParameter());
-    json.insert(QStringLiteral("value"), options.sweepValues().at(sweepIndex));
-    rows.append(json);
-    const QByteArray line = QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n';
+void HeadlessMeasurement::sweepRow(const QJsonObject& row)
+{
+    const QByteArray line = QJsonDocument(row).toJson(QJsonDocument::Compact) + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
-    // The next value is set from the event loop, as a user's typing would, not from inside the
-    // frame cycle that delivered this frame.
-    if (++sweepIndex < options.sweepValues().size()) {
-        prepareWindow();
-        QTimer::singleShot(0, this, [this] { applySweepValue(options.sweepValues().at(sweepIndex)); });
+}
+
+// The sweep has put the parameter back; the files follow.
+void HeadlessMeasurement::sweepFinished(bool ok, const QString& message)
+{
+    if (!ok) {
+        finish(false, message);
         return;
     }
     QString error;
-    if (!options.reportPath().isEmpty() && !writeSweepFiles(&error)) {
+    if (!options.reportPath().isEmpty() &&
+        !ParameterSweep::writeFiles(options.reportPath(), options.sweepParameter(), sweep.rows(), &error)) {
         finish(false, error);
         return;
     }
-    // Back to the value the parameter had; finished once a frame shows the change is through.
-    restoring = true;
-    settleLeft = kSettleFrames;
-    if (currentSweepValue() == originalValue)
-        finish(true, QString());
-    else
-        QTimer::singleShot(0, this, [this] { applySweepValue(originalValue); });
-}
-
-int HeadlessMeasurement::currentSweepValue() const
-{
-    const QString name = controlName(options.sweepParameter());
-    if (auto* spin = window->findChild<QSpinBox*>(name))
-        return spin->value();
-    if (auto* combo = window->findChild<QComboBox*>(name))
-        return combo->currentIndex();
-    return -1;
-}
-
-// As typing into the panel: the control's change slot runs the controller's transaction.
-bool HeadlessMeasurement::applySweepValue(int value)
-{
-    const QString name = controlName(options.sweepParameter());
-    if (auto* spin = window->findChild<QSpinBox*>(name)) {
-        if (value < spin->minimum() || value > spin->maximum()) {
-            finish(false, options.sweepParameter() + QStringLiteral(" ") + QString::number(value) +
-                              QStringLiteral(" is outside ") + QString::number(spin->minimum()) +
-                              QStringLiteral(" to ") + QString::number(spin->maximum()));
-            return false;
-        }
-        spin->setValue(value);
-        return true;
-    }
-    auto* combo = window->findChild<QComboBox*>(name);
-    if (!combo || value >= combo->count()) {
-        finish(false, options.sweepParameter() + QStringLiteral(" has no entry ") + QString::number(value));
-        return false;
-    }
-    combo->setCurrentIndex(value);
-    return true;
-}
-
-bool HeadlessMeasurement::writeSweepFiles(QString* error) const
-{
-    const QDir folder(options.reportPath());
-    if (!folder.mkpath(QStringLiteral("."))) {
-        *error = QStringLiteral("cannot create the folder ") + options.reportPath();
-        return false;
-    }
-    QByteArray csv = options.sweepParameter().toUtf8();
-    for (const QString& key : metricKeys())
-        csv += ',' + key.toUtf8();
-    csv += '\n';
-    for (const QJsonObject& row : rows) {
-        csv += QByteArray::number(row.value(QStringLiteral("value")).toInt());
-        for (const QString& key : metricKeys())
-            csv += ',' + QByteArray::number(row.value(key).toDouble(), 'g', 8);
-        csv += '\n';
-    }
-    const QString csvPath = folder.filePath(QStringLiteral("sweep.csv"));
-    QSaveFile file(csvPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-        *error = QStringLiteral("cannot write ") + csvPath + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-
-    // The noise curves against the parameter.
-    QwtPlot plot;
-    plot.setCanvasBackground(Qt::white);
-    plot.setAxisTitle(QwtPlot::xBottom, options.sweepParameter());
-    plot.setAxisTitle(QwtPlot::yLeft, QStringLiteral("mm"));
-    plot.insertLegend(new QwtLegend(), QwtPlot::BottomLegend);
-    auto* grid = new QwtPlotGrid();
-    grid->setMajorPen(QColor(200, 200, 200), 0, Qt::DotLine);
-    grid->attach(&plot);
-    const struct
-    {
-        const char* key;
-        const char* title;
-        QColor color;
-    } curves[] = {{"temporal_noise_rms_mm", "temporal noise RMS", Qt::blue},
-                  {"temporal_noise_median_mm", "temporal noise median", Qt::darkGreen},
-                  {"spatial_noise_rms_mm", "spatial noise RMS", Qt::red}};
-    for (const auto& c : curves) {
-        QVector<QPointF> points;
-        for (const QJsonObject& row : rows)
-            points.append(QPointF(row.value(QStringLiteral("value")).toDouble(),
-                                  row.value(QLatin1String(c.key)).toDouble()));
-        auto* curve = new QwtPlotCurve(QLatin1String(c.title));
-        curve->setPen(c.color, 2);
-        curve->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(c.color), QPen(c.color), QSize(7, 7)));
-        curve->setSamples(points);
-        curve->attach(&plot);
-    }
-    plot.resize(800, 500);
-    plot.replot();
-    const QString pngPath = folder.filePath(QStringLiteral("sweep.png"));
-    if (!plot.grab().save(pngPath, "PNG")) {
-        *error = QStringLiteral("cannot write ") + pngPath;
-        return false;
-    }
-    return true;
+    finish(true, QString());
 }
 
 void HeadlessMeasurement::finish(bool ok, const QString& message)

@@ -2,6 +2,7 @@
 
 #include "app/MeasureOptions.h"
 #include "measurement/DepthQuality.h"
+#include "measurement/ParameterSweep.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -15,10 +16,8 @@ class WidgetView;
 
 // The headless depth-quality measurement (--measure) and sweep (--sweep): runs live video in
 // the distance view, measures the frames as the camera sent them (before the client's filters)
-// over the region, and writes the metrics as JSON. A sweep sets the parameter's panel control
-// to each value in turn, exactly as typing it does (the change goes through the setting
-// controller's transaction), lets the settle frames pass, measures, and at the end puts the
-// parameter back to the value it had.
+// over the region, and writes the metrics as JSON. A sweep runs through ParameterSweep, as the
+// quality window's does: one JSON line per value, the table and curves into the report folder.
 class HeadlessMeasurement final : public QObject
 {
     Q_OBJECT
@@ -29,7 +28,7 @@ public:
     ~HeadlessMeasurement() override;
 
     // Frames let pass after each change of a sweep.
-    static constexpr int kSettleFrames = 3;
+    static constexpr int kSettleFrames = ParameterSweep::kDefaultSettleFrames;
     // A run without a frame for this long fails.
     static constexpr int kFrameTimeoutMs = 15000;
 
@@ -45,11 +44,11 @@ signals:
 private:
     void onFrame();
     void measured();
-    bool applySweepValue(int value);
-    int currentSweepValue() const;
     void prepareWindow();
+    void feedWindow();
+    void sweepRow(const QJsonObject& row);
+    void sweepFinished(bool ok, const QString& message);
     void finish(bool ok, const QString& message);
-    bool writeSweepFiles(QString* error) const;
 
     ApplicationContext* context;
     WidgetView* view;
@@ -57,11 +56,7 @@ private:
     const MeasureOptions& options;
     DepthQuality quality;
     QTimer watchdog;
+    ParameterSweep sweep;
     bool running = false;
     bool done = false;
-    int settleLeft = 0;
-    int sweepIndex = -1;
-    int originalValue = -1;
-    bool restoring = false;
-    QVector<QJsonObject> rows;
 };

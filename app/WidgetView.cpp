@@ -3,6 +3,7 @@
 #include "app/ApplicationContext.h"
 #include "app/Trace.h"
 #include "link/Commands.h"
+#include "measurement/DepthQualityWindow.h"
 #include "measurement/InfoDRNUCurve.h"
 #include "measurement/InfoTemperature.h"
 #include "measurement/InfoTemperature1.h"
@@ -135,6 +136,7 @@ WidgetView::WidgetView(ApplicationContext* context, QWidget* parent)
 WidgetView::~WidgetView()
 {
     ZTRACE() << "-----WidgetView destroying";
+    delete qualityWindow;
     // The image window owns the views; they go with it.
     delete demo;
     delete drnuCurveWindow;
@@ -342,6 +344,18 @@ QWidget* WidgetView::temperatureWindow() const
 void WidgetView::on_cbTimeScope_toggled(bool checked)
 {
     distance->setTimeScopeVisible(checked);
+}
+
+void WidgetView::on_cbDepthQuality_toggled(bool checked)
+{
+    if (checked && !qualityWindow) {
+        qualityWindow = new DepthQualityWindow(settings, distance, distance->informationSample());
+        qualityWindow->addSource(pointCloud, pointCloud->informationSample());
+    }
+    if (qualityWindow) {
+        qualityWindow->setPanels(window());
+        qualityWindow->setActive(checked);
+    }
 }
 
 void WidgetView::updateWarning()

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class ApplicationContext;
+class DepthQualityWindow;
 class ImageViewBase;
 class InfoDRNUCurve;
 class InfoTemperature;
@@ -70,6 +71,8 @@ public:
     WidgetFLIM* flimView() const { return flim; }
     WidgetLogging* capturePanel() const { return logging; }
     WidgetHDR* hdrView() const { return hdr; }
+    // The "Depth quality" window, created when its check box is first ticked.
+    DepthQualityWindow* depthQualityWindow() const { return qualityWindow; }
     // The image-window page of a view mode (-1 for none).
     static int pageOfMode(int modeIndex);
     // The image view that shows a view mode (the FLIM view for every mode on a FLIM chip);
@@ -132,6 +135,7 @@ public slots:
     void on_pbGetPicture_clicked();
     void on_cbTemperatures_toggled(bool checked);
     void on_cbTimeScope_toggled(bool checked);
+    void on_cbDepthQuality_toggled(bool checked);
     void hideInfoWindows();
     void enableHDR(bool enable);
     void on_cbOffset_toggled(bool checked);
@@ -235,6 +239,7 @@ private:
     InfoDRNUCurve* drnuCurveWindow;
     InfoTemperature* temperature;
     InfoTemperature1* temperature1;
+    DepthQualityWindow* qualityWindow = nullptr;
     WidgetLogging* logging;
     bool flimLayout = false;
 };

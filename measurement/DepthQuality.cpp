@@ -4,22 +4,65 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+constexpr int kBuckets = 4096;
 
-// The middle value of the first `n` entries (the mean of the two middle ones for even n);
-// reorders them.
-double median(float* values, int n)
+// The values of ranks `k` and `k + 1` (0-based) among the first `n` entries of `values`, which
+// lie in lo ... hi; exact. A histogram of the values in kBuckets equal buckets finds the buckets
+// holding the two ranks, and only the values of those buckets are ordered, so a frame's medians
+// cost two plain passes instead of a sort. `k + 1` may equal n (then only rank k is found).
+std::pair<double, double> rankPair(const float* values, int n, int k, float lo, float hi,
+                                   std::vector<int>& histogram, std::vector<float>& scratch)
+{
+    if (!(hi > lo))
+        return {lo, lo};
+    const float scale = float(kBuckets) / (hi - lo);
+    const auto bucket = [lo, scale](float v) { return std::min(int((v - lo) * scale), kBuckets - 1); };
+    std::fill(histogram.begin(), histogram.end(), 0);
+    for (int i = 0; i < n; ++i)
+        ++histogram[size_t(bucket(values[i]))];
+    int b = 0;
+    int below = 0;
+    while (below + histogram[size_t(b)] <= k)
+        below += histogram[size_t(b++)];
+    // The bucket of rank k + 1: the same one, or the next that holds a value.
+    int last = b;
+    if (below + histogram[size_t(b)] <= k + 1 && k + 1 < n) {
+        ++last;
+        while (histogram[size_t(last)] == 0)
+            ++last;
+    }
+    // Gathered without a branch: every value is written, the count moves only for those inside.
+    int m = 0;
+    const unsigned width = unsigned(last - b);
+    float* out = scratch.data();
+    for (int i = 0; i < n; ++i) {
+        out[m] = values[i];
+        m += unsigned(bucket(values[i]) - b) <= width;
+    }
+    float* begin = scratch.data();
+    float* target = begin + (k - below);
+    std::nth_element(begin, target, begin + m);
+    const double lower = *target;
+    if (target + 1 >= begin + m)
+        return {lower, lower};
+    return {lower, *std::min_element(target + 1, begin + m)};
+}
+
+// The middle value of the first `n` entries, which lie in lo ... hi (the mean of the two middle
+// ones for even n).
+double median(const float* values, int n, float lo, float hi, std::vector<int>& histogram,
+              std::vector<float>& scratch)
 {
     if (n <= 0)
         return 0;
-    float* middle = values + n / 2;
-    std::nth_element(values, middle, values + n);
     if (n % 2)
-        return *middle;
-    const float below = *std::max_element(values, middle);
-    return (double(below) + double(*middle)) / 2;
+        return rankPair(values, n, n / 2, lo, hi, histogram, scratch).first;
+    const auto [lower, upper] = rankPair(values, n, n / 2 - 1, lo, hi, histogram, scratch);
+    return (lower + upper) / 2;
 }
 } // namespace
 
@@ -37,11 +80,35 @@ void DepthQuality::configure(const QRect& region, const QRect& roi, int frames)
     frameValid.assign(size_t(capacity), 0);
     frameAmplitude.assign(size_t(capacity), 0);
     deviation.assign(n, -1);
+    errors.assign(n, 0);
+    gathered.assign(n, 0);
     scratch.assign(n, 0);
-    position.assign(3 * n, 0);
-    hasPosition.assign(n, 0);
+    histogram.assign(kBuckets, 0);
     computeDirections();
     clear();
+}
+
+DepthQuality::DepthQuality()
+{
+    computeScales();
+}
+
+void DepthQuality::setMillimetresPerLsb(double millimetres)
+{
+    mmPerLsb = millimetres > 0 ? millimetres : 0;
+    computeScales();
+}
+
+// Per sample count n: mm per LSB over n (a pixel's mean) and (mm per LSB)^2 over n (n - 1) (its
+// variance from the sums), so that the per-pixel pass multiplies instead of dividing.
+void DepthQuality::computeScales()
+{
+    meanScale[0] = varianceScale[0] = varianceScale[1] = 0;
+    for (int n = 1; n <= kMaximumFrames; ++n) {
+        meanScale[size_t(n)] = mmPerLsb / n;
+        if (n > 1)
+            varianceScale[size_t(n)] = mmPerLsb * mmPerLsb / (double(n) * (n - 1));
+    }
 }
 
 void DepthQuality::setFieldOfView(double degrees)
@@ -100,53 +167,60 @@ void DepthQuality::addFrame(const int* distance, const int* amplitude, int field
 {
     if (pixels == 0)
         return;
-    int slot;
-    if (held == capacity) {
-        // The oldest frame leaves the window: its words come out of the sums.
-        slot = first;
+    // The slot of the oldest frame when the window is full: its words leave as the new ones
+    // enter, in the same pass.
+    const bool full = held == capacity;
+    const int slot = full ? first : (first + held) % capacity;
+    if (full)
         first = (first + 1) % capacity;
-        const uint16_t* old = ring.data() + size_t(slot) * size_t(pixels);
-        for (int i = 0; i < pixels; ++i) {
-            const int64_t v = old[i];
-            if (v == kInvalid)
-                continue;
-            sum[size_t(i)] -= v;
-            sumSquares[size_t(i)] -= v * v;
-            --count[size_t(i)];
-        }
-    } else {
-        slot = (first + held) % capacity;
+    else
         ++held;
-    }
 
     uint16_t* words = ring.data() + size_t(slot) * size_t(pixels);
+    int32_t* sums = sum.data();
+    int64_t* squares = sumSquares.data();
+    uint16_t* counts = count.data();
+    const int lo = std::max(validLo, 0);
+    const int hi = std::min(validHi, int(kInvalid) - 1);
+    // Valid words are lo ... hi: one unsigned comparison (negative words wrap to large ones).
+    const unsigned span = hi >= lo ? unsigned(hi - lo) : 0;
+    const bool none = hi < lo;
+    const int height = area.height();
     int valid = 0;
-    double amplitudeSum = 0;
+    int64_t amplitudeSum = 0;
+    // One region pixel: invalid words count as zero with no sample, so the sums move by the
+    // difference of the entering and the leaving word, without branches.
+    const auto settle = [&](int i, int v, int amp) {
+        const bool ok = !none && unsigned(v) - unsigned(lo) <= span;
+        const uint16_t old = words[i];
+        words[i] = ok ? uint16_t(v) : kInvalid;
+        const int32_t newValue = ok ? v : 0;
+        const int32_t oldValue = old == kInvalid ? 0 : old;
+        sums[i] += newValue - oldValue;
+        squares[i] += int64_t(newValue - oldValue) * (newValue + oldValue);
+        counts[i] = uint16_t(counts[i] + int(ok) - int(old != kInvalid));
+        valid += ok;
+        amplitudeSum += ok ? amp : 0;
+    };
     int i = 0;
     for (int column = area.left(); column <= area.right(); ++column) {
-        for (int row = area.top(); row <= area.bottom(); ++row, ++i) {
-            uint16_t word = kInvalid;
-            if (column < fieldWidth && row < fieldHeight) {
-                const size_t cell = size_t(column) * size_t(fieldHeight) + size_t(row);
-                const int v = distance[cell];
-                if (v >= 0 && v >= validLo && v <= validHi && v < kInvalid) {
-                    word = uint16_t(v);
-                    ++valid;
-                    if (amplitude)
-                        amplitudeSum += amplitude[cell];
-                }
-            }
-            words[i] = word;
-            if (word == kInvalid)
-                continue;
-            const int64_t w = word;
-            sum[size_t(i)] += w;
-            sumSquares[size_t(i)] += w * w;
-            ++count[size_t(i)];
+        // The rows the field holds for this column; the rest of the region's rows are no data.
+        const int rowsRead = column < fieldWidth ? std::clamp(fieldHeight - area.top(), 0, height) : 0;
+        const size_t base = size_t(column) * size_t(fieldHeight) + size_t(area.top());
+        const int* d = distance + base;
+        if (amplitude) {
+            const int* a = amplitude + base;
+            for (int r = 0; r < rowsRead; ++r, ++i)
+                settle(i, d[r], a[r]);
+        } else {
+            for (int r = 0; r < rowsRead; ++r, ++i)
+                settle(i, d[r], 0);
         }
+        for (int r = rowsRead; r < height; ++r, ++i)
+            settle(i, -1, 0);
     }
     frameValid[size_t(slot)] = valid;
-    frameAmplitude[size_t(slot)] = amplitudeSum;
+    frameAmplitude[size_t(slot)] = double(amplitudeSum);
 }
 
 const DepthQuality::Metrics& DepthQuality::compute()
@@ -172,105 +246,87 @@ const DepthQuality::Metrics& DepthQuality::compute()
     m.fillRateAveragePercent = 100.0 * double(validSamples) / (double(pixels) * held);
     m.meanAmplitude = validSamples ? amplitudeSum / double(validSamples) : 0;
 
-    // Per pixel: the mean position along its ray, and the sample deviation from the exact sums.
+    // One pass: each pixel's deviation from the exact sums, its mean's error against the ground
+    // truth, and the plane's sums over the mean positions along the rays. The positions are
+    // taken relative to the first one so that the sums stay small against distances of metres.
     int64_t wordSum = 0;
     int noisy = 0;
+    int located = 0;
     double varianceSum = 0;
-    const double mm2 = mmPerLsb * mmPerLsb;
-    for (int i = 0; i < pixels; ++i) {
-        const int64_t n = count[size_t(i)];
+    float deviationHi = 0;
+    float errorLo = 0, errorHi = 0;
+    double rx = 0, ry = 0, rz = 0;
+    double sx = 0, sy = 0, sz = 0, sxx = 0, sxy = 0, syy = 0, sxz = 0, syz = 0, szz = 0;
+    const float* ray = direction.data();
+    for (int i = 0; i < pixels; ++i, ray += 3) {
+        const int n = count[size_t(i)];
         const int64_t s = sum[size_t(i)];
         wordSum += s;
-        hasPosition[size_t(i)] = n > 0;
         if (n > 0) {
-            const double r = double(s) / double(n) * mmPerLsb;
-            for (int a = 0; a < 3; ++a)
-                position[3 * size_t(i) + size_t(a)] = r * direction[3 * size_t(i) + size_t(a)];
+            const double r = double(s) * meanScale[size_t(n)];
+            if (located == 0) {
+                rx = r * ray[0];
+                ry = r * ray[1];
+                rz = r * ray[2];
+            }
+            const double x = r * ray[0] - rx, y = r * ray[1] - ry, z = r * ray[2] - rz;
+            sx += x;
+            sy += y;
+            sz += z;
+            sxx += x * x;
+            sxy += x * y;
+            syy += y * y;
+            sxz += x * z;
+            syz += y * z;
+            szz += z * z;
+            const float error = float(r - groundTruthMm);
+            errorLo = located == 0 ? error : std::min(errorLo, error);
+            errorHi = located == 0 ? error : std::max(errorHi, error);
+            errors[size_t(located++)] = error;
         }
         if (n < 2) {
             deviation[size_t(i)] = -1;
             continue;
         }
-        const int64_t numerator = n * sumSquares[size_t(i)] - s * s;
-        const double variance = double(numerator) / double(n * (n - 1)) * mm2;
+        const int64_t numerator = int64_t(n) * sumSquares[size_t(i)] - s * s;
+        const double variance = double(numerator) * varianceScale[size_t(n)];
         varianceSum += variance;
-        const float sd = float(std::sqrt(variance));
+        const float sd = std::sqrt(float(variance));
         deviation[size_t(i)] = sd;
-        scratch[size_t(noisy++)] = sd;
+        deviationHi = std::max(deviationHi, sd);
+        gathered[size_t(noisy++)] = sd;
     }
     m.meanDistanceMm = validSamples ? double(wordSum) / double(validSamples) * mmPerLsb : 0;
     m.noisePixels = noisy;
     if (noisy > 0) {
         m.temporalNoiseRmsMm = std::sqrt(varianceSum / noisy);
-        m.temporalNoiseMedianMm = median(scratch.data(), noisy);
+        m.temporalNoiseMedianMm = median(gathered.data(), noisy, 0, deviationHi, histogram, scratch);
     }
-
     if (groundTruth) {
-        int n = 0;
-        for (int i = 0; i < pixels; ++i) {
-            if (count[size_t(i)] > 0)
-                scratch[size_t(n++)] =
-                    float(double(sum[size_t(i)]) / count[size_t(i)] * mmPerLsb - groundTruthMm);
-        }
-        m.accuracyErrorMm = median(scratch.data(), n);
+        m.accuracyErrorMm = median(errors.data(), located, errorLo, errorHi, histogram, scratch);
         m.accuracyErrorPercent = groundTruthMm != 0 ? 100.0 * m.accuracyErrorMm / groundTruthMm : 0;
     }
-    result = m;
-    fitPlane();
-    return result;
-}
 
-// Least squares z = a x + b y + c through the pixels' mean positions, centred first so that
-// the sums stay small against distances of metres; the residuals are taken normal to the plane.
-void DepthQuality::fitPlane()
-{
-    double mx = 0, my = 0, mz = 0;
-    int n = 0;
-    for (int i = 0; i < pixels; ++i) {
-        if (!hasPosition[size_t(i)])
-            continue;
-        const double* p = position.data() + 3 * size_t(i);
-        mx += p[0];
-        my += p[1];
-        mz += p[2];
-        ++n;
+    // Least squares z = a x + b y + c through the mean positions; the residuals normal to the
+    // plane follow from the centred sums.
+    m.planePixels = located;
+    if (located >= 3) {
+        const double n = located;
+        const double cxx = sxx - sx * sx / n, cxy = sxy - sx * sy / n, cyy = syy - sy * sy / n;
+        const double cxz = sxz - sx * sz / n, cyz = syz - sy * sz / n, czz = szz - sz * sz / n;
+        const double det = cxx * cyy - cxy * cxy;
+        // Points on one line (a single row or column) leave the plane's turn about it open.
+        if (std::abs(det) > 1e-9 * (cxx * cyy + 1e-30)) {
+            const double a = (cxz * cyy - cyz * cxy) / det;
+            const double b = (cyz * cxx - cxz * cxy) / det;
+            const double residual = std::max(0.0, czz - a * cxz - b * cyz) / (1 + a * a + b * b);
+            m.spatialNoiseRmsMm = std::sqrt(residual / n);
+            m.tiltHorizontalDeg = std::atan(a) * kDegreesPerRadian;
+            m.tiltVerticalDeg = std::atan(b) * kDegreesPerRadian;
+        }
     }
-    result.planePixels = n;
-    if (n < 3)
-        return;
-    mx /= n;
-    my /= n;
-    mz /= n;
-    double sxx = 0, sxy = 0, syy = 0, sxz = 0, syz = 0;
-    for (int i = 0; i < pixels; ++i) {
-        if (!hasPosition[size_t(i)])
-            continue;
-        const double* p = position.data() + 3 * size_t(i);
-        const double x = p[0] - mx, y = p[1] - my, z = p[2] - mz;
-        sxx += x * x;
-        sxy += x * y;
-        syy += y * y;
-        sxz += x * z;
-        syz += y * z;
-    }
-    const double det = sxx * syy - sxy * sxy;
-    // Points on one line (a single row or column) leave the plane's turn about it open.
-    if (!(std::abs(det) > 1e-9 * (sxx * syy + 1e-30)))
-        return;
-    const double a = (sxz * syy - syz * sxy) / det;
-    const double b = (syz * sxx - sxz * sxy) / det;
-    const double norm = std::sqrt(1 + a * a + b * b);
-    double squares = 0;
-    for (int i = 0; i < pixels; ++i) {
-        if (!hasPosition[size_t(i)])
-            continue;
-        const double* p = position.data() + 3 * size_t(i);
-        const double r = ((p[2] - mz) - a * (p[0] - mx) - b * (p[1] - my)) / norm;
-        squares += r * r;
-    }
-    result.spatialNoiseRmsMm = std::sqrt(squares / n);
-    result.tiltHorizontalDeg = std::atan(a) * kDegreesPerRadian;
-    result.tiltVerticalDeg = std::atan(b) * kDegreesPerRadian;
+    result = m;
+    return result;
 }
 
 double DepthQuality::pixelNoiseMm(int column, int row) const

@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +20,9 @@
 //
 // configure() sizes every buffer once; addFrame() and compute() allocate nothing. The window
 // keeps each pixel's distance words in a ring (16 bits each) and exact integer running sums, so
-// a frame costs one pass over the region whatever N is.
+// a frame costs one pass over the region whatever N is: the word leaving the window and the one
+// entering it share a ring slot and are settled together. compute() is one pass for the
+// per-pixel figures and the plane's sums, plus bucketed medians.
 class DepthQuality final
 {
 public:
@@ -47,7 +50,7 @@ public:
         int planePixels = 0; // pixels in the plane fit
     };
 
-    DepthQuality() = default;
+    DepthQuality();
     DepthQuality(const DepthQuality&) = delete;
     DepthQuality& operator=(const DepthQuality&) = delete;
 
@@ -55,7 +58,7 @@ public:
     // 2..300). Empties the window. Allocates.
     void configure(const QRect& region, const QRect& roi, int frames);
     // Converts distance words to millimetres: the unambiguous range in mm over 30000.
-    void setMillimetresPerLsb(double millimetres) { mmPerLsb = millimetres > 0 ? millimetres : 0; }
+    void setMillimetresPerLsb(double millimetres);
     void setFieldOfView(double degrees);
     // Distance words from `lo` to `hi` inclusive are valid (default: every measurement).
     void setValidRange(int lo, int hi);
@@ -86,7 +89,7 @@ private:
         return (column - area.left()) * area.height() + (row - area.top());
     }
     void computeDirections();
-    void fitPlane();
+    void computeScales();
 
     QRect area;
     QRect roiRect;
@@ -103,7 +106,9 @@ private:
     std::vector<uint16_t> ring; // capacity x pixels distance words, kInvalid where not valid
     int first = 0;
     int held = 0;
-    std::vector<int64_t> sum;
+    std::array<double, kMaximumFrames + 1> meanScale{};
+    std::array<double, kMaximumFrames + 1> varianceScale{};
+    std::vector<int32_t> sum; // at most 300 x 65534: fits
     std::vector<int64_t> sumSquares;
     std::vector<uint16_t> count;
     // Per frame of the ring: valid pixels and their amplitude sum.
@@ -112,8 +117,9 @@ private:
 
     std::vector<float> direction; // unit ray of each region pixel, x y z
     std::vector<float> deviation; // per pixel, mm; -1 without two valid samples
+    std::vector<float> errors;    // per pixel with samples: mean minus ground truth, mm
+    std::vector<float> gathered;  // the deviations of the pixels that have one
     std::vector<float> scratch;   // for the medians
-    std::vector<double> position; // per pixel mean position x y z in mm, for the plane fit
-    std::vector<uint8_t> hasPosition;
+    std::vector<int> histogram;   // for the medians
     Metrics result;
 };

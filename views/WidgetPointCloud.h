@@ -47,6 +47,7 @@ public:
     Qwt3D::SurfacePlot* plotWidget() const { return plot; }
     WindowControls* controls() const { return controlsWindow; }
     const PointCloudGeometry& cloud() const { return geometry; }
+    DataInformationSample* informationSample() const { return sample; }
     bool isPointsMode() const { return pointsMode; }
     bool isGrayMode() const { return grayMode; }
     double rotation() const { return rotationY; }

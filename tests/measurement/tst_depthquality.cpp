@@ -1,8 +1,10 @@
 #include "measurement/DepthQuality.h"
+#include "measurement/ParameterSweep.h"
 #include "support/TestMain.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,6 +17,10 @@ private slots:
     void metrics_data();
     void metrics();
     void windowSizeAndReconfiguration();
+    void againstDirectComputation_data();
+    void againstDirectComputation();
+    void sweepValues_data();
+    void sweepValues();
 };
 
 namespace {
@@ -190,6 +196,128 @@ void TestDepthQuality::windowSizeAndReconfiguration()
     const std::vector<int> small(size_t(8 * 8), 4000);
     quality.addFrame(small.data(), nullptr, 8, 8);
     QCOMPARE(quality.compute().fillRatePercent, 0.0);
+}
+
+// Random fields with per-pixel noise of many sizes and random gaps, against the figures computed
+// directly from the frames the window holds (sorting for the medians, a second pass for the
+// plane): catches a ring that loses a frame on wrapping and a median off by one rank.
+void TestDepthQuality::againstDirectComputation_data()
+{
+    QTest::addColumn<QRect>("region");
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("frames");
+    QTest::addRow("odd pixel count, window not full") << QRect(40, 30, 33, 21) << 12 << 7;
+    QTest::addRow("even pixel count, window wrapped several times") << QRect(40, 30, 34, 20) << 5 << 23;
+    QTest::addRow("a single column, two frames") << QRect(100, 20, 1, 40) << 2 << 9;
+}
+
+void TestDepthQuality::againstDirectComputation()
+{
+    QFETCH(QRect, region);
+    QFETCH(int, window);
+    QFETCH(int, frames);
+    const QRect roi(4, 6, 320, 240);
+    DepthQuality quality;
+    quality.configure(region, roi, window);
+    quality.setMillimetresPerLsb(kMmPerLsb);
+    quality.setGroundTruthMm(3000);
+    std::vector<std::vector<int>> fields;
+    unsigned seed = 7;
+    const auto random = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
+    };
+    for (int f = 0; f < frames; ++f) {
+        std::vector<int> field(size_t(kColumns) * kRows, -1);
+        for (int c = region.left(); c <= region.right(); ++c) {
+            for (int r = region.top(); r <= region.bottom(); ++r) {
+                // The noise grows across the region; one pixel in 13 is missing now and then.
+                const int spread = 1 + (c - region.left()) * 7 + (r - region.top());
+                int v = 15000 + (c + r) * 3 + random(2 * spread + 1) - spread;
+                if (random(13) == 0)
+                    v = random(2) ? 65300 : -1;
+                field[size_t(c) * kRows + size_t(r)] = v;
+            }
+        }
+        fields.push_back(field);
+        quality.addFrame(fields.back().data(), nullptr, kColumns, kRows);
+    }
+    const DepthQuality::Metrics& m = quality.compute();
+
+    const int first = std::max(0, frames - window);
+    std::vector<double> deviations, errors;
+    double varianceSum = 0;
+    for (int c = region.left(); c <= region.right(); ++c) {
+        for (int r = region.top(); r <= region.bottom(); ++r) {
+            std::vector<double> mm;
+            for (int f = first; f < frames; ++f) {
+                const int v = fields[size_t(f)][size_t(c) * kRows + size_t(r)];
+                if (v >= 0 && v < 30000)
+                    mm.push_back(v * kMmPerLsb);
+            }
+            if (mm.empty())
+                continue;
+            double mean = 0;
+            for (double x : mm)
+                mean += x;
+            mean /= double(mm.size());
+            errors.push_back(mean - 3000);
+            if (mm.size() < 2)
+                continue;
+            double squares = 0;
+            for (double x : mm)
+                squares += (x - mean) * (x - mean);
+            const double variance = squares / double(mm.size() - 1);
+            varianceSum += variance;
+            deviations.push_back(std::sqrt(variance));
+            QVERIFY(std::abs(quality.pixelNoiseMm(c, r) - std::sqrt(variance)) < 1e-4);
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    QCOMPARE(m.frames, std::min(window, frames));
+    QCOMPARE(m.noisePixels, int(deviations.size()));
+    QVERIFY(std::abs(m.temporalNoiseRmsMm - std::sqrt(varianceSum / double(deviations.size()))) < 1e-6);
+    // The window's values are single precision.
+    QVERIFY2(
+        std::abs(m.temporalNoiseMedianMm - median(deviations)) < 1e-4,
+        qPrintable(QStringLiteral("%1 against %2").arg(m.temporalNoiseMedianMm).arg(median(deviations))));
+    QVERIFY2(std::abs(m.accuracyErrorMm - median(errors)) < 1e-3,
+             qPrintable(QStringLiteral("%1 against %2").arg(m.accuracyErrorMm).arg(median(errors))));
+}
+
+// The values of a sweep, typed or from, to and step.
+void TestDepthQuality::sweepValues_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVector<int>>("range"); // from, to, step; empty: not used
+    QTest::addColumn<QVector<int>>("values");
+    QTest::addRow("typed with spaces") << "300, 600,1200" << QVector<int>{} << QVector<int>{300, 600, 1200};
+    QTest::addRow("typed, not a number") << "300, x" << QVector<int>{} << QVector<int>{};
+    QTest::addRow("typed, nothing") << " , " << QVector<int>{} << QVector<int>{};
+    QTest::addRow("range upwards, end included")
+        << "" << QVector<int>{300, 1500, 300} << QVector<int>{300, 600, 900, 1200, 1500};
+    QTest::addRow("range downwards, end not on a step")
+        << "" << QVector<int>{1000, 100, 400} << QVector<int>{1000, 600, 200};
+    QTest::addRow("range of step 0") << "" << QVector<int>{1, 5, 0} << QVector<int>{};
+    QTest::addRow("range of too many values") << "" << QVector<int>{0, 100000, 1} << QVector<int>{};
+}
+
+void TestDepthQuality::sweepValues()
+{
+    QFETCH(QString, typed);
+    QFETCH(QVector<int>, range);
+    QFETCH(QVector<int>, values);
+    if (range.isEmpty()) {
+        bool ok = false;
+        QCOMPARE(ParameterSweep::parseValues(typed, &ok), values);
+        QCOMPARE(ok, !values.isEmpty());
+    } else {
+        QCOMPARE(ParameterSweep::rangeValues(range[0], range[1], range[2]), values);
+    }
 }
 
 KESTRANE_TEST_MAIN(TestDepthQuality)
