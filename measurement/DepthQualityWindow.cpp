@@ -318,6 +318,8 @@ void DepthQualityWindow::buildSweepTab(QWidget* tab)
     twSweep->setObjectName(QStringLiteral("twSweep"));
     twSweep->setEditTriggers(QAbstractItemView::NoEditTriggers);
     twSweep->verticalHeader()->hide();
+    // Whole metric names in the header: the table scrolls sideways rather than cutting them.
+    twSweep->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(twSweep, 1);
     sweepPlot = new QwtPlot();
     sweepPlot->setObjectName(QStringLiteral("plotSweep"));
