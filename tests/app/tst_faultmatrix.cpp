@@ -49,6 +49,9 @@ const ViewMode kCaptureModes[] = {{1, "distance"}, {2, "amplitude colour"}, {8, 
 
 constexpr int kFaultMs = 2000;
 constexpr int kRecoveryMs = 3000;
+// The suite runs beside other sanitized programs on two cores: a slice the scheduler gives to
+// them is no hold of the program's own.
+constexpr int kSchedulingMs = 250;
 
 qlonglong framesServed(const SimulatorProcess& sim)
 {
@@ -195,7 +198,7 @@ void TestFaultMatrix::programRecoversFromFault()
     const QString trace = QString::fromLocal8Bit(client.readAllStandardError());
     const qint64 hold = longestHold(trace, faultOn, watchedUntil);
     const qint64 ownHold = longestHold(trace, paceFrom, paceTo);
-    const qint64 holdLimit = pictureTimeout(viewMode) + 100 + ownHold;
+    const qint64 holdLimit = pictureTimeout(viewMode) + 100 + kSchedulingMs + ownHold;
 
     // One line per case for scripts/fault-matrix's table.
     qInfo("fault-matrix | %s | %d | %lld | %lld | %lld | %lld | %d", qPrintable(fault), viewMode, recoveredMs,

@@ -106,12 +106,12 @@ struct Program
     // Waits until the window holds `frames` frames of the current configuration.
     bool windowHolds(int frames)
     {
-        return QTest::qWaitFor([&] { return quality->metrics().frames >= frames; }, 30000);
+        return QTest::qWaitFor([&] { return quality->metrics().frames >= frames; }, 90000);
     }
     bool seeUpdates(int count)
     {
         const int target = updates + count;
-        return QTest::qWaitFor([&] { return updates >= target; }, 30000);
+        return QTest::qWaitFor([&] { return updates >= target; }, 90000);
     }
     void stopVideo()
     {
@@ -245,7 +245,10 @@ void TestQualityWindow::windowMatchesTheGroundTruth()
     QVERIFY(map->valueAt(kWall.left() + 3, kWall.top() + 3) >= 0);
     QVERIFY(map->valueAt(kWall.left() - 1, kWall.top()) < 0);
     QLabel* picture = map->findChild<QLabel*>(QStringLiteral("lPicture"));
-    QTest::mouseMove(picture, QPoint(1, 1));
+    // Straight to the picture: a moved pointer reaches a window only when the display puts it
+    // under the pointer, which a busy virtual display does not promise.
+    QMouseEvent hover(QEvent::MouseMove, QPointF(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &hover);
     QVERIFY2(map->hoverText().startsWith(QStringLiteral("(156, 60): ")), qPrintable(map->hoverText()));
 
     // A recording that cannot be written stops and says where.

@@ -241,9 +241,8 @@ void TestReplayInClient::openStepSeekAndClose()
     const int next = pausedAt % kFrames + 1;
     QTRY_COMPARE_WITH_TIMEOUT(controls->position().frame, next, 5000);
     QCOMPARE(bar->frameText(), QStringLiteral("frame %1 of 4").arg(next));
-    shown.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, 10000);
-    QVERIFY(distance->displayed() != pausedImage);
+    // A frame asked for before the step may still arrive; the stepped-to one follows it.
+    QTRY_VERIFY_WITH_TIMEOUT(distance->displayed() != pausedImage, 10000);
 
     // Seeking back to where it was paused shows that frame again, also with video stopped.
     view->on_pbGetVideo_clicked();
