@@ -70,7 +70,7 @@ bool FrameOnScreen::keepOnScreen()
     const QRect wanted =
         settled(client, placed, WindowPlacement::frameMargins(window),
                 WindowPlacement::availableGeometryAt(placed.isValid() ? placed.center() : client.center()));
-    if (placed.isValid() && placed.topLeft() != client.topLeft())
+    if (wanted != client)
         ZTRACE() << window->objectName() << "framed at" << client << "put back at" << wanted;
     placed = QRect();
     if (wanted != client)
