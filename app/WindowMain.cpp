@@ -285,7 +285,12 @@ void WindowMain::applyWindowGeometry()
     // painting, one whose title bar is off the screen cannot be dragged.
     const QRect stored(settings->windPosX(), settings->windPosY(), settings->windWidth(),
                        settings->windHeight());
-    setGeometry(WindowPlacement::bounded(stored, WindowPlacement::frameMargins(this),
+    // Before the window manager has framed the window its frame is only guessed; a guess taller
+    // than the real title bar would push the window down on every load. An unframed window is
+    // kept within the screen by itself, and FrameOnScreen fits it with its real frame once
+    // framed.
+    const bool framed = isVisible() && frameGeometry() != geometry();
+    setGeometry(WindowPlacement::bounded(stored, framed ? WindowPlacement::frameMargins(this) : QMargins(),
                                          WindowPlacement::availableGeometryAt(stored.topLeft())));
 }
 

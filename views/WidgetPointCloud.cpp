@@ -229,7 +229,33 @@ void WidgetPointCloud::drawCloud()
         }
         plot->loadFromData(geometry.vertices(), cells);
     }
+    nameAxes(cartesian);
     plot->updateGL();
+}
+
+void WidgetPointCloud::nameAxes(bool cartesian)
+{
+    // Every load of data builds the plot's axes anew without their names.
+    Qwt3D::CoordinateSystem* axes = plot->coordinates();
+    const QString x = cartesian ? QStringLiteral("x [cm]") : QStringLiteral("column");
+    const QString y = cartesian ? QStringLiteral("y [cm]") : QStringLiteral("row");
+    for (const int i : {Qwt3D::X1, Qwt3D::X2, Qwt3D::X3, Qwt3D::X4})
+        axes->axes[size_t(i)].setLabelString(x);
+    for (const int i : {Qwt3D::Y1, Qwt3D::Y2, Qwt3D::Y3, Qwt3D::Y4})
+        axes->axes[size_t(i)].setLabelString(y);
+    for (const int i : {Qwt3D::Z1, Qwt3D::Z2, Qwt3D::Z3, Qwt3D::Z4})
+        axes->axes[size_t(i)].setLabelString(QStringLiteral("distance [cm]"));
+    // Tics long enough that the numbers of two axes meeting at a corner stand apart (each is
+    // held off along its own axis' tics), and three intervals, so that no number lies at an
+    // axis' middle, where its name goes.
+    const double diagonal = (axes->second() - axes->first()).length();
+    axes->setTicLength(diagonal * 0.03, diagonal * 0.015);
+    // The names a little beyond the numbers.
+    axes->adjustLabels(5);
+    for (Qwt3D::Axis& axis : axes->axes) {
+        axis.setMajors(3);
+        axis.setMinors(2);
+    }
 }
 
 void WidgetPointCloud::showLegend(bool show)

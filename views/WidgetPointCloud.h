@@ -86,6 +86,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Names the axes after what they show: grid columns and rows or the Cartesian x and y, and
+    // the distance.
+    void nameAxes(bool cartesian);
     // Hands the last frame's geometry to the plot and redraws it (also after a mode switch,
     // without asking the camera for a frame).
     void drawCloud();

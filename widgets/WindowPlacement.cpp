@@ -1,5 +1,7 @@
 #include "widgets/WindowPlacement.h"
 
+#include "widgets/FrameOnScreen.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
@@ -65,6 +67,9 @@ void WindowPlacement::placeBeside(QWidget* window, const QWidget* anchor)
         window->property(placedBesideProperty).toBool())
         return;
     window->setProperty(placedBesideProperty, true);
+    // The window manager may map the window elsewhere: it is put back once framed.
+    if (!window->findChild<FrameOnScreen*>(QString(), Qt::FindDirectChildrenOnly))
+        new FrameOnScreen(window);
     const QMargins frame = frameMargins(window, anchor);
     const QRect beside = anchor->frameGeometry();
     const QRect available = availableGeometryAt(beside.center());

@@ -11,6 +11,7 @@
 #include "views/WidgetPointCloud.h"
 #include "views/WindowDemo.h"
 #include "views/ZelLabel.h"
+#include "widgets/FrameOnScreen.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,9 +45,42 @@ class TestWindowFit : public QObject
     Q_OBJECT
 
 private slots:
+    void framedWindowGoesWhereItWasPlaced_data();
+    void framedWindowGoesWhereItWasPlaced();
     void windowsFitTheScreen_data();
     void windowsFitTheScreen();
 };
+
+// A window manager may map a window at a place of its own choosing (seen: at the screen's corner,
+// over the main window, in some starts); once framed, the window goes back to the program's place.
+void TestWindowFit::framedWindowGoesWhereItWasPlaced_data()
+{
+    QTest::addColumn<QRect>("client");
+    QTest::addColumn<QRect>("placed");
+    QTest::addColumn<QRect>("settled");
+
+    const QRect size(0, 0, 1106, 843);
+    QTest::addRow("mapped at the corner") << size << QRect(675, 30, 1106, 843) << QRect(675, 30, 1106, 843);
+    QTest::addRow("mapped where placed")
+        << QRect(675, 30, 1106, 843) << QRect(675, 30, 1106, 843) << QRect(675, 30, 1106, 843);
+    QTest::addRow("resized by the manager, place kept")
+        << QRect(0, 0, 900, 600) << QRect(675, 30, 1106, 843) << QRect(675, 30, 900, 600);
+    QTest::addRow("no place of its own: title bar onto the screen")
+        << QRect(0, 0, 800, 600) << QRect() << QRect(1, 20, 800, 600);
+    QTest::addRow("place beyond the right edge")
+        << size << QRect(1500, 30, 1106, 843) << QRect(813, 30, 1106, 843);
+    QTest::addRow("taller than the screen")
+        << QRect(0, 0, 700, 1300) << QRect(675, 30, 700, 1300) << QRect(675, 20, 700, 1055);
+}
+
+void TestWindowFit::framedWindowGoesWhereItWasPlaced()
+{
+    QFETCH(QRect, client);
+    QFETCH(QRect, placed);
+    QFETCH(QRect, settled);
+    // An openbox frame (title bar 20, borders 1, bottom handle 5) on a 1920 x 1080 screen.
+    QCOMPARE(FrameOnScreen::settled(client, placed, QMargins(1, 20, 1, 5), QRect(0, 0, 1920, 1080)), settled);
+}
 
 void TestWindowFit::windowsFitTheScreen_data()
 {

@@ -294,6 +294,9 @@ void TestWindowMain::lastConfigurationGeometry_data()
     QTest::addColumn<QRect>("stored");
     QTest::addColumn<bool>("restored");
     QTest::addRow("stored geometry") << QRect(40, 30, 700, 640) << true;
+    // Before the window is framed its title bar is only guessed: the window stays where it was
+    // (a guess pushed it down by a few pixels on every save and load).
+    QTest::addRow("at the screen's top edge") << QRect(40, 0, 700, 640) << true;
     QTest::addRow("width 0") << QRect(40, 30, 0, 640) << false;
     QTest::addRow("negative position") << QRect(-1, 30, 700, 640) << false;
 }
