@@ -4,6 +4,7 @@
 #include "app/WidgetView.h"
 #include "app/WindowMain.h"
 #include "config/ControllerReplay.h"
+#include "frames/DataInformationSample.h"
 #include "link/Replies.h"
 #include "support/SimulatorProcess.h"
 #include "support/TestMain.h"
@@ -83,6 +84,19 @@ QString makeRecording(const QString& folder)
     if (!indexFile.open(QIODevice::WriteOnly) || indexFile.write(index) != index.size())
         return QString();
     return indexFile.fileName();
+}
+
+// A fingerprint of the amplitudes of the frame shown last: the moving sphere changes them even
+// where the distance picture shows it black (low amplitude), so two recorded frames can look
+// alike in the distance view.
+quint64 amplitudePrint(WidgetDistance* distance)
+{
+    int** amplitude = distance->informationSample()->amplitudeData(false);
+    quint64 print = 0;
+    for (int x = kX1; x <= kX2; ++x)
+        for (int y = kY1; y <= kY2; ++y)
+            print = print * 31 + quint64(amplitude[x][y]);
+    return print;
 }
 
 bool processGone(qint64 pid)
@@ -233,6 +247,7 @@ void TestReplayInClient::openStepSeekAndClose()
     QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, 10000);
     const int pausedAt = controls->position().frame;
     const QImage pausedImage = distance->displayed().copy();
+    const quint64 pausedPrint = amplitudePrint(distance);
     shown.clear();
     QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, 10000);
     QCOMPARE(distance->displayed(), pausedImage);
@@ -242,7 +257,7 @@ void TestReplayInClient::openStepSeekAndClose()
     QTRY_COMPARE_WITH_TIMEOUT(controls->position().frame, next, 5000);
     QCOMPARE(bar->frameText(), QStringLiteral("frame %1 of 4").arg(next));
     // A frame asked for before the step may still arrive; the stepped-to one follows it.
-    QTRY_VERIFY_WITH_TIMEOUT(distance->displayed() != pausedImage, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(amplitudePrint(distance) != pausedPrint, 10000);
 
     // Seeking back to where it was paused shows that frame again, also with video stopped.
     view->on_pbGetVideo_clicked();
