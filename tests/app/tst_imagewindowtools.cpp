@@ -102,6 +102,17 @@ void answerSaveDialog(const QString& path, double* brightness)
     });
     poll->start(10);
 }
+// Makes `window` the active window, where keys and shortcuts go. Without a window manager the
+// display may keep the input focus with another of the suite's windows: Qt's own active window
+// is then set, which is what shortcuts and focus follow.
+bool activate(QWidget* window)
+{
+    window->activateWindow();
+    if (QTest::qWaitForWindowActive(window, 3000))
+        return true;
+    QApplication::setActiveWindow(window);
+    return QApplication::activeWindow() == window;
+}
 } // namespace
 
 // The image window's tool bar as a first-time user meets it: the built-in configuration's
@@ -157,8 +168,7 @@ void TestImageWindowTools::autoRange()
     }
 
     // The key works on the image window as the tool button does.
-    demo->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(demo));
+    QVERIFY(activate(demo));
     QSignalSpy shown(program.panel, &WidgetView::pictureShown);
     QTest::keyClick(demo, Qt::Key_A);
 
@@ -278,8 +288,7 @@ void TestImageWindowTools::spinBoxesTakeTheWheelOnlyWithFocus()
 
     // With the focus (a click or the tab key) the wheel changes the value.
     QVERIFY(plainBox);
-    plainBox->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(plainBox->window()));
+    QVERIFY(activate(plainBox->window()));
     plainBox->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(plainBox->hasFocus());
     const QString before = plainBox->text();
