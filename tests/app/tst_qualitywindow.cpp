@@ -167,8 +167,13 @@ void TestQualityWindow::windowMatchesTheGroundTruth()
         QVERIFY(!onLabel.isEmpty());
         QCOMPARE(marker->toSensor(onLabel), kWall);
         QTest::mousePress(label, Qt::LeftButton, Qt::AltModifier, onLabel.topLeft());
-        QTest::mouseMove(label, onLabel.center());
-        QTest::mouseMove(label, onLabel.bottomRight());
+        // The drag's moves straight to the label: a moved pointer reaches a window only when
+        // the display puts it under the pointer, which a busy virtual display does not promise.
+        for (const QPoint& to : {onLabel.center(), onLabel.bottomRight()}) {
+            QMouseEvent move(QEvent::MouseMove, to, label->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::AltModifier);
+            QApplication::sendEvent(label, &move);
+        }
         QTest::mouseRelease(label, Qt::LeftButton, Qt::AltModifier, onLabel.bottomRight());
         QCOMPARE(quality->requestedRegion(), kWall);
         QCOMPARE(quality->findChild<QLineEdit*>(QStringLiteral("leRegion"))->text(),
