@@ -451,6 +451,7 @@ void TestGroups::signalsKeepTheirSignatures_data()
                                              "pausedVideo(bool)",
                                              "fieldsLocked(bool)",
                                              "commandFailed(QString)",
+                                             "notRead(QString)",
                                              "modeIndexChanged(int)",
                                              "videoModeTriggered()",
                                              "videoModeStop()",
