@@ -93,6 +93,18 @@ QString makeRecording(const QString& folder)
     return indexFile.fileName();
 }
 
+// A fingerprint of the amplitudes of the frame shown last: the moving sphere changes them even
+// where the distance picture shows it black (low amplitude).
+quint64 amplitudePrint(WidgetDistance* distance)
+{
+    int** amplitude = distance->informationSample()->amplitudeData(false);
+    quint64 print = 0;
+    for (int x = kX1; x <= kX2; ++x)
+        for (int y = kY1; y <= kY2; ++y)
+            print = print * 31 + quint64(amplitude[x][y]);
+    return print;
+}
+
 bool processGone(qint64 pid)
 {
     return pid > 0 && ::kill(pid_t(pid), 0) == -1 && errno == ESRCH;
@@ -250,6 +262,7 @@ void TestReplayInClient::openStepSeekAndClose()
     QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, 10000);
     const int pausedAt = controls->position().frame;
     const QImage pausedImage = distance->displayed().copy();
+    const quint64 pausedPrint = amplitudePrint(distance);
     shown.clear();
     QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, 10000);
     QCOMPARE(distance->displayed(), pausedImage);
@@ -260,7 +273,7 @@ void TestReplayInClient::openStepSeekAndClose()
     QCOMPARE(bar->frameText(), QStringLiteral("frame %1 of 4").arg(next));
     shown.clear();
     QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, 10000);
-    QVERIFY(distance->displayed() != pausedImage);
+    QVERIFY(amplitudePrint(distance) != pausedPrint);
 
     // Seeking back to where it was paused shows that frame again, also with video stopped.
     view->on_pbGetVideo_clicked();
@@ -320,12 +333,7 @@ void TestReplayInClient::playsEveryRecordedFrameInOrder()
     QObject receiver;
     connect(view, &WidgetView::pictureShown, &receiver, [&] {
         labels.append(bar->frameText());
-        int** amplitude = distance->informationSample()->amplitudeData(false);
-        quint64 print = 0;
-        for (int x = kX1; x <= kX2; ++x)
-            for (int y = kY1; y <= kY2; ++y)
-                print = print * 31 + quint64(amplitude[x][y]);
-        prints.append(print);
+        prints.append(amplitudePrint(distance));
     });
     QElapsedTimer playing;
     playing.start();
