@@ -519,9 +519,12 @@ void WindowMain::adoptRecording(ReplayProcess* process)
         connect(m_replayController, &ControllerReplay::positionChanged, bar, &PlaybackBar::showPosition);
         connect(m_replayController, &ControllerReplay::frameWanted, view,
                 &WidgetView::on_pbGetPicture_clicked);
+        connect(view, &WidgetView::pictureShown, m_replayController, &ControllerReplay::frameShown);
     }
     bar->show();
     m_replayController->setActive(true);
+    if (!m_replayController->setIndexFile(replay->indexFile()))
+        ZTRACE() << "replay: the index" << replay->indexFile() << "is not read; frame names only when asked";
     m_replayController->refresh();
     if (settings->running())
         return;

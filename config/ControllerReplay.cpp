@@ -4,14 +4,15 @@
 #include "link/ZelTcp.h"
 #include "settings/Settings.h"
 
+#include <QFile>
+
+namespace {
+// Longer indexes are followed without the names of the frames passed.
+constexpr qint64 kMaxIndexBytes = 64 << 20;
+} // namespace
+
 ControllerReplay::ControllerReplay(ApplicationContext* context) : ControllerTransaction(context)
 {
-    m_poll.setInterval(kPollMs);
-    connect(&m_poll, &QTimer::timeout, this, [this] {
-        // Only a playing recording moves on its own; a pending command goes first.
-        if (m_active && m_command.isEmpty() && settings->videoActive() && !m_position.paused)
-            refresh();
-    });
 }
 
 ControllerReplay::~ControllerReplay()
@@ -24,10 +25,59 @@ void ControllerReplay::setActive(bool active)
     m_active = active;
     // A command whose pause is on its way is dropped; its pause still ends in a resume.
     m_command.clear();
-    if (active)
-        m_poll.start();
-    else
-        m_poll.stop();
+    m_position = Replies::ReplayPosition();
+    if (!active) {
+        m_index.clear();
+        m_nameStart.clear();
+    }
+}
+
+bool ControllerReplay::setIndexFile(const QString& indexFile)
+{
+    m_index.clear();
+    m_nameStart.clear();
+    QFile file(indexFile);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxIndexBytes)
+        return false;
+    m_index = file.readAll();
+    // One name a line, as the replay reads it.
+    int start = 0;
+    while (start < m_index.size()) {
+        m_nameStart.append(start);
+        const int end = m_index.indexOf('\n', start);
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
+QString ControllerReplay::recordName(int frame) const
+{
+    if (frame < 1 || frame > m_nameStart.size())
+        return QString();
+    const int start = m_nameStart.at(frame - 1);
+    int end = m_index.indexOf('\n', start);
+    if (end < 0)
+        end = m_index.size();
+    if (end > start && m_index.at(end - 1) == '\r')
+        --end;
+    return QString::fromLocal8Bit(m_index.constData() + start, end - start);
+}
+
+void ControllerReplay::frameShown()
+{
+    const int count = m_position.count;
+    if (!m_active || count <= 0 || m_position.next < 1)
+        return;
+    m_position.frame = m_position.next;
+    // An index that does not match the replay's count names no frame here.
+    if (m_nameStart.size() == count)
+        m_position.record = recordName(m_position.frame);
+    // The client always starts the replay looping.
+    if (!m_position.paused)
+        m_position.next = m_position.frame % count + 1;
+    emit positionChanged(m_position);
 }
 
 void ControllerReplay::refresh()

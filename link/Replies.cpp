@@ -149,12 +149,16 @@ bool replayPosition(const QByteArray& reply, ReplayPosition* position)
             read.skipped = qMax(0, words.at(1).toInt());
         } else if (key == "paused" && words.size() == 2) {
             read.paused = words.at(1) == "1";
+        } else if (key == "next" && words.size() == 2) {
+            read.next = qMax(0, words.at(1).toInt());
         } else if (key == "differs" && words.size() > 1) {
             read.differs.append(QString::fromLatin1(line.trimmed().mid(8)));
         }
     }
     if (!framed)
         return false;
+    if (read.next > read.count)
+        read.next = 0;
     *position = read;
     return true;
 }

@@ -84,6 +84,7 @@ struct ReplayPosition
     QString record;
     int skipped = 0;
     bool paused = false;
+    int next = 0;        // 1-based: the frame the next frame request serves; 0 when not told
     QStringList differs; // "KEY recorded R held H"
 };
 // False (position untouched) unless the reply names a frame inside the recording; an

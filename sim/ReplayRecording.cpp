@@ -202,11 +202,10 @@ QString ReplayRecording::recordName(int i)
     return QString::fromLocal8Bit(line);
 }
 
-bool ReplayRecording::load(int i, QString* error)
+bool ReplayRecording::load(int i, const QString& name, QString* error)
 {
     if (i == loaded)
         return true;
-    const QString name = recordName(i);
     RecordedSettings settings;
     // The buffers may hold part of this frame now.
     loaded = -1;

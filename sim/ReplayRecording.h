@@ -55,7 +55,10 @@ public:
     // Reads frame `index` into samples() (five blocks of columns x rows values, row by row) and
     // frameSettings(). False with `error` set when its files are missing, short or of another
     // geometry than the first frame.
-    bool load(int index, QString* error);
+    bool load(int index, QString* error) { return load(index, recordName(index), error); }
+    // The same with the name already read: reads no index, so the index can be read meanwhile
+    // on another thread.
+    bool load(int index, const QString& name, QString* error);
     const QVector<qint16>& samples() const { return blocks; }
     const RecordedSettings& frameSettings() const { return current; }
     // The time between frame `index` and the next at the recording's pace, in ms: a second of

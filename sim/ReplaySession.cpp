@@ -6,7 +6,6 @@
 #include <cmath>
 
 namespace {
-constexpr double pi = 3.14159265358979323846;
 constexpr int kZeroLevel = 2048;
 constexpr quint16 kNoData = 0xFFFF;
 
@@ -27,10 +26,21 @@ bool fits(const ChipModel& chip, const RecordedSettings& s)
 } // namespace
 
 ReplaySession::ReplaySession() = default;
-ReplaySession::~ReplaySession() = default;
+ReplaySession::~ReplaySession()
+{
+    settle();
+}
+
+void ReplaySession::settle()
+{
+    if (worker.valid())
+        worker.get();
+}
 
 bool ReplaySession::open(const QString& indexPath, const ChipModel* chip, bool loopAtEnd, QString* error)
 {
+    settle();
+    ahead = Ahead();
     loop = loopAtEnd;
     if (!recording.open(indexPath, error))
         return false;
@@ -133,7 +143,7 @@ bool ReplaySession::loadCurrent()
     return false;
 }
 
-const ReadoutPlan& ReplaySession::planFor(FrameRenderer::Command command)
+const ReadoutPlan& ReplaySession::planFor(FrameRenderer::Command command) const
 {
     const bool tof =
         command == FrameRenderer::Command::DistanceAmplitude || command == FrameRenderer::Command::Amplitude;
@@ -142,25 +152,62 @@ const ReadoutPlan& ReplaySession::planFor(FrameRenderer::Command command)
 
 const QByteArray* ReplaySession::serve(const CameraState& held, FrameRenderer::Command command)
 {
+    settle();
     if (started && !paused)
         move(1);
     started = true;
-    if (!loadCurrent())
-        return nullptr;
+    Thresholds thresholds;
+    thresholds.offset = held.effectiveOffset();
+    thresholds.maxAmplitude = held.maxAmplitude();
+    thresholds.minAmplitude = held.minAmplitude;
+    thresholds.adcOverflowMarking = held.adcOverflowMarking;
+    thresholds.saturationMarking = held.saturationMarking;
 
+    if (ahead.ready && ahead.frame == current && ahead.command == command && ahead.thresholds == thresholds &&
+        !bad.at(current)) {
+        payload.swap(ahead.payload);
+    } else if (!loadCurrent() || !render(command, thresholds, &payload)) {
+        ahead.ready = false;
+        return nullptr;
+    }
+    ahead.ready = false;
+    lastPlan = &planFor(command);
+    lastImages = FrameRenderer::imageCount(recorded, command);
+    prepareNext(command, thresholds);
+    return &payload;
+}
+
+void ReplaySession::prepareNext(FrameRenderer::Command command, const Thresholds& thresholds)
+{
+    // Paused, the same reply goes out again; a broken frame is left to the request itself.
+    const int next = nextPosition();
+    if (paused || next == current || bad.at(next))
+        return;
+    ahead.frame = next;
+    ahead.command = command;
+    ahead.thresholds = thresholds;
+    // The worker reads no index: control commands read it meanwhile and do not wait.
+    const QString name = recording.recordName(next);
+    worker = std::async(std::launch::async | std::launch::deferred, [this, next, name] {
+        QString error;
+        ahead.ready =
+            recording.load(next, name, &error) && render(ahead.command, ahead.thresholds, &ahead.payload);
+    });
+}
+
+bool ReplaySession::render(FrameRenderer::Command command, const Thresholds& held, QByteArray* result) const
+{
     const int samples = FrameRenderer::sampleCount(recorded, FrameRenderer::Command::DcsGrayscale);
     const bool tof =
         command == FrameRenderer::Command::DistanceAmplitude || command == FrameRenderer::Command::Amplitude;
     if (tof && samples < 2)
-        return nullptr;
+        return false;
     const ReadoutPlan& plan = planFor(command);
     const int* place = blockIndex[tof ? 0 : 1].constData();
     const int wordCount = plan.wordCount();
     const int images = FrameRenderer::imageCount(recorded, command);
-    payload.resize(2 * wordCount * images);
-    lastPlan = &plan;
-    lastImages = images;
-    char* out = payload.data();
+    result->resize(2 * wordCount * images);
+    char* out = result->data();
     const qint16* block = recording.samples().constData();
     const int blockSize = recording.settings().columns * recording.settings().rows;
     auto recordedWord = [&](int part, int w) {
@@ -177,11 +224,11 @@ const QByteArray* ReplaySession::serve(const CameraState& held, FrameRenderer::C
             for (int w = 0; w < wordCount; ++w)
                 putWord(out, image * wordCount + w, recordedWord(firstPart + image, w));
         }
-        return &payload;
+        return true;
     }
 
-    const int offset = held.effectiveOffset();
-    const double maxAmplitude = held.maxAmplitude();
+    const int offset = held.offset;
+    const double maxAmplitude = held.maxAmplitude;
     for (int w = 0; w < wordCount; ++w) {
         quint16 s[4] = {0, 0, 0, 0};
         quint16 status = 0;
@@ -198,11 +245,11 @@ const QByteArray* ReplaySession::serve(const CameraState& held, FrameRenderer::C
         if (samples == 4) {
             in = double(s[0]) - s[2];
             quadrature = double(s[3]) - s[1];
-            amplitude = std::hypot(in, quadrature) / 2.0;
+            amplitude = std::sqrt(in * in + quadrature * quadrature) / 2.0;
         } else {
             in = double(s[0]) - kZeroLevel;
             quadrature = double(kZeroLevel) - s[1];
-            amplitude = std::hypot(in, quadrature);
+            amplitude = std::sqrt(in * in + quadrature * quadrature);
         }
         if (status == 0) {
             if (held.adcOverflowMarking && amplitude > FrameRenderer::adcLimit)
@@ -216,26 +263,38 @@ const QByteArray* ReplaySession::serve(const CameraState& held, FrameRenderer::C
             putWord(out, w, amplitudeWord);
             continue;
         }
-        double turns = std::atan2(quadrature, in) / (2.0 * pi);
-        if (turns < 0)
-            turns += 1.0;
-        int distanceWord = (static_cast<int>(std::floor(30000.0 * turns + 0.5)) + offset) % 30000;
-        if (distanceWord < 0)
-            distanceWord += 30000;
-        quint16 distanceValue = static_cast<quint16>(distanceWord);
-        if (status)
-            distanceValue = status;
-        else if (amplitude < held.minAmplitude)
+        quint16 distanceValue = status;
+        if (status == 0 && amplitude < held.minAmplitude) {
             distanceValue = FrameRenderer::lowAmplitudeCode;
+        } else if (status == 0) {
+            // Only a pixel that shows its distance needs the phase.
+            int distanceWord = phase.word(in, quadrature) + offset;
+            if (distanceWord < 0 || distanceWord >= 30000) {
+                distanceWord %= 30000;
+                if (distanceWord < 0)
+                    distanceWord += 30000;
+            }
+            distanceValue = static_cast<quint16>(distanceWord);
+        }
         putWord(out, w, distanceValue);
         putWord(out, wordCount + w, amplitudeWord);
     }
-    return &payload;
+    return true;
 }
 
 SimFrameReport ReplaySession::lastFrame() const
 {
     return lastPlan ? FrameRenderer::report(*lastPlan, lastImages, payload) : SimFrameReport();
+}
+
+int ReplaySession::nextPosition() const
+{
+    if (!started || paused)
+        return current;
+    const int count = recording.frameCount();
+    if (current + 1 < count)
+        return current + 1;
+    return loop ? 0 : count - 1;
 }
 
 bool ReplaySession::seek(int frame)
@@ -262,6 +321,9 @@ QByteArray ReplaySession::describe(const CameraState& held)
     out += "record " + recording.recordName(current).toLocal8Bit() + '\n';
     out += "skipped " + QByteArray::number(skipped) + '\n';
     out += QByteArray("paused ") + (paused ? "1" : "0") + '\n';
+    // What the next frame request serves: a client that counts the frames it receives knows
+    // from it which recorded frame each one is.
+    out += "next " + QByteArray::number(nextPosition() + 1) + '\n';
     auto compare = [&](const char* key, qlonglong recordedValue, qlonglong heldValue) {
         if (recordedValue != heldValue)
             out += QByteArray("differs ") + key + " recorded " + QByteArray::number(recordedValue) +

@@ -2,12 +2,14 @@
 
 #include "sim/CameraState.h"
 #include "sim/FrameRenderer.h"
+#include "sim/PhaseTable.h"
 #include "sim/ReplayRecording.h"
 #include "sim/SimFrameReport.h"
 
 #include <QByteArray>
 #include <QVector>
 
+#include <future>
 #include <memory>
 
 // A raw recording served as the camera's frames. The recorded samples and grayscale image go
@@ -18,6 +20,11 @@
 // Every frame request serves the frame at the current position and moves on to the next one
 // (at the end: back to the first, or, without looping, the last again); paused, the same
 // frame is served again. A frame whose files are broken is skipped and counted.
+//
+// While the client works on a frame, the reply to the next request (the next frame, the same
+// command and thresholds) is made ahead on a worker thread. The worker alone loads frames and
+// fills `ahead` until the next frame request (or open()) waits for it; the control commands
+// read only the index and the position, which the worker does not touch, so they never wait.
 class ReplaySession final
 {
 public:
@@ -48,15 +55,48 @@ public:
     }
     bool step(int direction);
     int position() const { return current; }
+    // 0-based: the frame the next request serves (a broken frame it would skip is not known yet).
+    int nextPosition() const;
     int frameCount() const { return recording.frameCount(); }
     int skippedFrames() const { return skipped; }
     // Milliseconds until the next frame at the recording's pace, -1 when not known.
     int paceMs() const { return recording.intervalMs(current); }
 
 private:
+    // What of the held settings goes into a reply besides the recorded samples.
+    struct Thresholds
+    {
+        int offset = 0;
+        double maxAmplitude = 0;
+        int minAmplitude = 0;
+        bool adcOverflowMarking = false;
+        bool saturationMarking = false;
+        bool operator==(const Thresholds& o) const
+        {
+            return offset == o.offset && maxAmplitude == o.maxAmplitude && minAmplitude == o.minAmplitude &&
+                   adcOverflowMarking == o.adcOverflowMarking && saturationMarking == o.saturationMarking;
+        }
+    };
+    // A reply made ahead for frame `frame`.
+    struct Ahead
+    {
+        int frame = -1;
+        FrameRenderer::Command command = FrameRenderer::Command::DcsGrayscale;
+        Thresholds thresholds;
+        QByteArray payload;
+        bool ready = false;
+    };
+
     void move(int direction);
     bool loadCurrent();
-    const ReadoutPlan& planFor(FrameRenderer::Command command);
+    const ReadoutPlan& planFor(FrameRenderer::Command command) const;
+    // The reply to `command` from the frame the recording has loaded; false when distance
+    // cannot be computed from a single sample.
+    bool render(FrameRenderer::Command command, const Thresholds& thresholds, QByteArray* out) const;
+    // Starts making the reply the next request will most likely want.
+    void prepareNext(FrameRenderer::Command command, const Thresholds& thresholds);
+    // Waits for the worker.
+    void settle();
 
     ReplayRecording recording;
     CameraState recorded;
@@ -71,4 +111,7 @@ private:
     bool started = false;
     bool paused = false;
     bool loop = true;
+    PhaseTable phase;
+    Ahead ahead;
+    std::future<void> worker;
 };

@@ -6,17 +6,22 @@
 #include "config/ControllerReplay.h"
 #include "frames/DataInformationSample.h"
 #include "link/Replies.h"
+#include "measurement/InfoDistance.h"
 #include "support/SimulatorProcess.h"
 #include "support/TestMain.h"
 #include "views/PointCloudGeometry.h"
 #include "views/WidgetDistance.h"
 #include "views/WidgetPointCloud.h"
+#include "views/ZelLabel.h"
 #include "widgets/PlaybackBar.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -25,6 +30,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <memory>
 
@@ -33,6 +39,7 @@ constexpr int kColumns = 328;
 constexpr int kRows = 252;
 constexpr int kX1 = 4, kX2 = 323, kY1 = 6, kY2 = 245;
 constexpr int kFrames = 4;
+constexpr int kLowAmplitude = 65300;
 
 // Settings that differ from the chip's default configuration, so that taking them over shows.
 QByteArray keyFile()
@@ -45,8 +52,8 @@ QByteArray keyFile()
            "binning_horizontal=0\nrow_reduction=0\n#DATA VALIDATION\nsaturation=0\nADC_overflow=0\n";
 }
 
-// A raw recording of noise-free simulator frames 0, 40, 80, ... (the sphere moves, so every
-// frame differs), written as the DCS + grayscale view's recorder writes it.
+// A raw recording of noise-free simulator frames 0, 8, 16, ... (the sphere moves across the
+// picture, so every frame differs), written as the DCS + grayscale view's recorder writes it.
 QString makeRecording(const QString& folder)
 {
     QDir().mkpath(folder);
@@ -56,7 +63,7 @@ QString makeRecording(const QString& folder)
     sim.exchange("enablePiDelay 1");
     QByteArray index;
     for (int f = 0; f < kFrames; ++f) {
-        sim.exchange("sim.frame " + QByteArray::number(40 * f));
+        sim.exchange("sim.frame " + QByteArray::number(8 * f));
         sim.exchange("getDCSTOFAndGrayscaleSorted");
         const QByteArray report = sim.exchange("sim.lastFrame");
         QByteArray bin;
@@ -118,6 +125,8 @@ private slots:
     void replayPositionReplies_data();
     void replayPositionReplies();
     void openStepSeekAndClose();
+    void playsEveryRecordedFrameInOrder();
+    void loggingRunWritesTheRecordedValues();
     void refusedRecordingShowsTheReplaysMessage_data();
     void refusedRecordingShowsTheReplaysMessage();
 
@@ -171,17 +180,23 @@ void TestReplayInClient::replayPositionReplies_data()
     QTest::addColumn<QString>("record");
     QTest::addColumn<bool>("paused");
     QTest::addColumn<int>("differs");
+    QTest::addColumn<int>("next");
     QTest::addRow("full report") << QByteArray(
                                         "frame 3 of 10\nrecord a_20260101-000000-002\nskipped 1\npaused 1\n"
-                                        "differs roiX1 recorded 4 held 8\n")
-                                 << true << 3 << 10 << "a_20260101-000000-002" << true << 1;
-    QTest::addRow("frame only") << QByteArray("frame 1 of 1\n") << true << 1 << 1 << "" << false << 0;
+                                        "next 3\ndiffers roiX1 recorded 4 held 8\n")
+                                 << true << 3 << 10 << "a_20260101-000000-002" << true << 1 << 3;
+    QTest::addRow("frame only") << QByteArray("frame 1 of 1\n") << true << 1 << 1 << "" << false << 0 << 0;
+    QTest::addRow("next wraps to the first")
+        << QByteArray("frame 4 of 4\nnext 1\n") << true << 4 << 4 << "" << false << 0 << 1;
+    QTest::addRow("next past the end is not known")
+        << QByteArray("frame 4 of 4\nnext 5\n") << true << 4 << 4 << "" << false << 0 << 0;
     QTest::addRow("error answer") << QByteArray("ERROR expected seek N (1 to 4), pause 1|0 or step 1|-1\n")
-                                  << false << 0 << 0 << "" << false << 0;
+                                  << false << 0 << 0 << "" << false << 0 << 0;
     QTest::addRow("frame past the end")
-        << QByteArray("frame 5 of 4\n") << false << 0 << 0 << "" << false << 0;
-    QTest::addRow("empty (no replay)") << QByteArray() << false << 0 << 0 << "" << false << 0;
-    QTest::addRow("frame bytes") << QByteArray("\x01\x02\x03\x04", 4) << false << 0 << 0 << "" << false << 0;
+        << QByteArray("frame 5 of 4\n") << false << 0 << 0 << "" << false << 0 << 0;
+    QTest::addRow("empty (no replay)") << QByteArray() << false << 0 << 0 << "" << false << 0 << 0;
+    QTest::addRow("frame bytes") << QByteArray("\x01\x02\x03\x04", 4) << false << 0 << 0 << "" << false << 0
+                                 << 0;
 }
 
 void TestReplayInClient::replayPositionReplies()
@@ -197,6 +212,7 @@ void TestReplayInClient::replayPositionReplies()
     QTEST(position.record, "record");
     QTEST(position.paused, "paused");
     QTEST(position.differs.size(), "differs");
+    QTEST(position.next, "next");
 }
 
 void TestReplayInClient::openStepSeekAndClose()
@@ -289,6 +305,137 @@ void TestReplayInClient::openStepSeekAndClose()
     QVERIFY(!bar->isVisible());
     QVERIFY(!settings->running());
     QCOMPARE(manager.lastIp(), rememberedBefore);
+}
+
+void TestReplayInClient::playsEveryRecordedFrameInOrder()
+{
+    ApplicationContext context;
+    context.settings()->socket()->setIp(QStringLiteral("127.0.0.1"));
+    context.settings()->socket()->setPort(1);
+    StartupManager manager(&context);
+    WindowMain window(&context, &manager);
+    window.setOfferPreConfiguration(false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* view = window.findChild<WidgetView*>(QStringLiteral("view"));
+    QVERIFY(view);
+    view->selectViewMode(1);
+    QVERIFY2(window.openRecording(recording, QStringLiteral(KESTRANE_SIM_PATH)),
+             qPrintable(window.recordingError()));
+    PlaybackBar* bar = window.playbackBar();
+    WidgetDistance* distance = view->distanceView();
+
+    // Every frame shown, with the bar's label at that moment and a fingerprint of its
+    // amplitudes (the moving sphere changes them even where its distance is not shown).
+    // Playing for longer than any periodic exchange would take: none may cost a frame.
+    QStringList labels;
+    QVector<quint64> prints;
+    QObject receiver;
+    connect(view, &WidgetView::pictureShown, &receiver, [&] {
+        labels.append(bar->frameText());
+        prints.append(amplitudePrint(distance));
+    });
+    QElapsedTimer playing;
+    playing.start();
+    QTRY_VERIFY_WITH_TIMEOUT(prints.size() >= 3 * kFrames + 2 && playing.elapsed() > 2500, 60000);
+    receiver.disconnect();
+
+    // The N-th frame shown is recorded frame N (looping): labelled so, and the same amplitudes
+    // each time round, where the recorded frames all differ.
+    for (int i = 0; i < labels.size(); ++i)
+        QCOMPARE(labels.at(i), QStringLiteral("frame %1 of %2").arg(i % kFrames + 1).arg(kFrames));
+    for (int i = 0; i < kFrames; ++i)
+        for (int j = i + 1; j < kFrames; ++j)
+            QVERIFY2(prints.at(i) != prints.at(j),
+                     qPrintable(QStringLiteral("frames %1 and %2").arg(i + 1).arg(j + 1)));
+    for (int i = kFrames; i < prints.size(); ++i)
+        QVERIFY2(prints.at(i) == prints.at(i - kFrames),
+                 qPrintable(QStringLiteral("shown frame %1").arg(i + 1)));
+    QCOMPARE(bar->timeText(), QStringLiteral("2026-12-13 10:15:02"));
+
+    // The pixel window reads the recording's distances at the hovered pixel.
+    view->findChild<QCheckBox*>(QStringLiteral("cbPixelInfo"))->click();
+    QVERIFY(distance->pixelInfo()->isVisible());
+    emit distance->imageLabel()->mouseHover(distance->imageLabel()->width() / 2,
+                                            distance->imageLabel()->height() / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(distance->pixelInfo()->distanceStatistics().count() >= 2, 20000);
+    const StatisticsBuffer& values = distance->pixelInfo()->distanceStatistics();
+    QVERIFY2(values.at(values.count() - 1) > 0, qPrintable(QString::number(values.at(values.count() - 1))));
+    QVERIFY(distance->pixelInfo()->amplitudeStatistics().at(0) > 0);
+    distance->pixelInfo()->close();
+    window.closeRecording();
+}
+
+// A logging run of the distance view on a recording, as a script starts it: the tables hold
+// the distances the replay computes from the recorded frames, one picture per recorded frame.
+void TestReplayInClient::loggingRunWritesTheRecordedValues()
+{
+    const QString out = dir.filePath(QStringLiteral("logging"));
+    QDir().mkpath(out);
+    QProcess client;
+    client.start(QStringLiteral(KESTRANE_CLIENT_PATH),
+                 {"--replay", recording, "--load-default", "--view-mode", "1", "--capture", "3", "--log-path",
+                  out, "--log-name", "desk"});
+    QVERIFY(client.waitForFinished(120000));
+    QVERIFY2(client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0,
+             client.readAllStandardError().constData());
+
+    const QStringList reports = QDir(out).entryList({QStringLiteral("desk_*.txt")});
+    QCOMPARE(reports.size(), 1);
+    const QString stem = out + QLatin1Char('/') + reports.first().chopped(4);
+    QFile report(stem + QStringLiteral(".txt"));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(report.readAll());
+    QVERIFY2(text.contains(QStringLiteral("distance unfiltered\n")), qPrintable(text));
+    const bool millimetres = text.contains(QRegularExpression(QStringLiteral("Unit: +mm")));
+    const int blocks = text.count(QStringLiteral("distance unfiltered\n")) +
+                       text.count(QStringLiteral("\namplitude\n")) +
+                       text.count(QStringLiteral("distance filtered\n"));
+    QFile csv(stem + QStringLiteral(".csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = csv.readAll().split('\n');
+    lines.removeLast();
+    const int height = kY2 - kY1 + 1;
+    const int width = kX2 - kX1 + 1;
+    QCOMPARE(lines.size(), 3 * blocks * height);
+
+    // The replay's own distance frames of recorded frames 1 to 3 (10 MHz: a 15,000 mm range, as
+    // the client converts it).
+    SimulatorProcess replay({"--replay", recording});
+    QVERIFY2(replay.isRunning(), qPrintable(replay.errorString()));
+    const double rangeMm = 15000.0;
+    for (int picture = 0; picture < 3; ++picture) {
+        replay.exchange("getDistanceAndAmplitudeSorted");
+        const QByteArray frame = replay.exchange("sim.lastFrame");
+        const qint32 columns = qFromLittleEndian<qint32>(frame.constData() + 4);
+        int matching = 0;
+        int valid = 0;
+        QString examples;
+        for (int y = 0; y < height; ++y) {
+            const QList<QByteArray> cells = lines.at((picture * blocks) * height + y).split(',');
+            QCOMPARE(cells.size(), width);
+            for (int x = 0; x < width; ++x) {
+                const qint64 at = 12 + 4 * ((qint64(kY1 + y) * columns) + kX1 + x);
+                const int word = qFromLittleEndian<qint32>(frame.constData() + at);
+                const int written = cells.at(x).toInt();
+                // A pixel the client's own amplitude threshold marks carries its code.
+                if (word >= 30000 || written == kLowAmplitude)
+                    continue;
+                ++valid;
+                const int expected = millimetres ? int(std::trunc(word * rangeMm / 30000.0)) : word;
+                if (qAbs(written - expected) <= 1)
+                    ++matching;
+                else if (examples.size() < 200)
+                    examples += QStringLiteral(" %1/%2").arg(QString::fromLatin1(cells.at(x))).arg(expected);
+            }
+        }
+        QVERIFY2(valid > width * height / 20 && matching >= valid - valid / 100,
+                 qPrintable(QStringLiteral("picture %1: %2 of %3 (%4)")
+                                .arg(picture + 1)
+                                .arg(matching)
+                                .arg(valid)
+                                .arg(examples)));
+    }
 }
 
 void TestReplayInClient::refusedRecordingShowsTheReplaysMessage_data()

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -72,6 +73,13 @@ QString replyText(SimulatorProcess& sim, const QByteArray& command)
 int framePosition(SimulatorProcess& sim)
 {
     const QRegularExpression pattern(QStringLiteral("^frame (\\d+) of (\\d+)"));
+    return pattern.match(replyText(sim, "sim.replay")).captured(1).toInt();
+}
+
+// The frame the next frame request serves, as "sim.replay" tells it.
+int nextPosition(SimulatorProcess& sim)
+{
+    const QRegularExpression pattern(QStringLiteral("\nnext (\\d+)(\n|$)"));
     return pattern.match(replyText(sim, "sim.replay")).captured(1).toInt();
 }
 
@@ -185,6 +193,15 @@ void TestReplay::servesTheRecordedFrames_data()
         << QList<int>{1, 2, 2, 1};
     QTest::addRow("step back from the first wraps to the last")
         << QStringList() << QStringList{"step -1", "get"} << QList<int>{4};
+    // Distance is made ahead for the next frame: it must equal distance made on request, and
+    // another command in between must still get its own frame.
+    QTest::addRow("distance made ahead equals distance made on request")
+        << QStringList()
+        << QStringList{"distance", "distance", "seek 2", "distance", "distance", "get", "distance"}
+        << QList<int>{1, 2, 2, 3, 4, 1};
+    QTest::addRow("distance paused, then playing on")
+        << QStringList() << QStringList{"distance", "pause 1", "distance", "pause 0", "distance", "distance"}
+        << QList<int>{1, 1, 2, 3};
 }
 
 void TestReplay::servesTheRecordedFrames()
@@ -198,15 +215,31 @@ void TestReplay::servesTheRecordedFrames()
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
 
     QList<int> got;
+    QMap<int, QByteArray> distances;
     for (const QString& action : actions) {
-        if (action != QLatin1String("get")) {
+        const bool distance = action == QLatin1String("distance");
+        if (action != QLatin1String("get") && !distance) {
             QVERIFY2(replyText(sim, "sim.replay " + action.toLatin1()).startsWith(QLatin1String("frame ")),
                      qPrintable(action));
+            continue;
+        }
+        // The replay says beforehand which frame it serves.
+        const int next = nextPosition(sim);
+        if (distance) {
+            const QByteArray reply = sim.exchange("getDistanceAndAmplitudeSorted");
+            QCOMPARE(reply.size(), 2 * 2 * 320 * 240);
+            const int position = framePosition(sim);
+            got.append(position);
+            QCOMPARE(position, next);
+            if (distances.contains(position))
+                QVERIFY2(distances.value(position) == reply, qPrintable(QString::number(position)));
+            distances.insert(position, reply);
             continue;
         }
         QCOMPARE(sim.exchange("getDCSTOFAndGrayscaleSorted").size(), 2 * 5 * 320 * 240);
         const int position = framePosition(sim);
         got.append(position);
+        QCOMPARE(position, next);
         // What goes out decodes to exactly the recorded words.
         QVERIFY(position >= 1 && position <= truth.size());
         QVERIFY(frameOf(sim.exchange("sim.lastFrame")) == truth.at(position - 1));
