@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -19,23 +20,20 @@ public:
     {
         const double x = std::fabs(in);
         const double y = std::fabs(quadrature);
-        if (x == 0.0 && y == 0.0)
+        const double smaller = std::min(x, y);
+        const double larger = std::max(x, y);
+        if (larger == 0.0)
             return exactWord(in, quadrature);
-        // The first octant from the smaller over the larger, then the other octants by symmetry.
-        const bool steep = y > x;
-        const double position = (steep ? x / y : y / x) * kSteps;
-        int i = static_cast<int>(position);
-        if (i >= kSteps)
-            i = kSteps - 1;
+        // The first octant from the smaller over the larger, then the pair's own octant by a
+        // lookup rather than by branches: the octants of neighbouring pixels follow no pattern
+        // a branch predictor could learn.
+        const double position = smaller / larger * kSteps;
+        const int i = std::min(static_cast<int>(position), kSteps - 1);
         const double f = position - i;
         const double low = turnsOfRatio[size_t(i)];
-        double turns = low + f * (turnsOfRatio[size_t(i) + 1] - low);
-        if (steep)
-            turns = 0.25 - turns;
-        if (in < 0)
-            turns = 0.5 - turns;
-        if (quadrature < 0)
-            turns = 1.0 - turns;
+        const double withinOctant = low + f * (turnsOfRatio[size_t(i) + 1] - low);
+        const int octant = int(y > x) | int(in < 0) << 1 | int(quadrature < 0) << 2;
+        const double turns = kOctantStart[octant] + kOctantDirection[octant] * withinOctant;
         // Positive: the conversion rounds down as floor() does.
         const double scaled = kWords * turns + 0.5;
         const int below = static_cast<int>(scaled);
@@ -54,6 +52,10 @@ public:
     static constexpr double kMargin = 1e-3;
 
 private:
+    // Turns = start + direction x the first octant's turns, by octant (bit 0: steeper than the
+    // diagonal, bit 1: in < 0, bit 2: quadrature < 0).
+    static constexpr double kOctantStart[8] = {0.0, 0.25, 0.5, 0.25, 1.0, 0.75, 0.5, 0.75};
+    static constexpr double kOctantDirection[8] = {1.0, -1.0, -1.0, 1.0, -1.0, 1.0, 1.0, -1.0};
     // atan(i / kSteps) in turns, i = 0 .. kSteps.
     std::vector<double> turnsOfRatio;
 };

@@ -253,8 +253,12 @@ bool ReplayRecording::readFrame(const QString& name, RecordedSettings* settings,
         return false;
     }
     blocks.resize(static_cast<int>(values));
+    // Through plain pointers: the container's index operator checks for sharing on every
+    // write, which keeps this loop (a third of a frame's work) from being vectorised.
     const auto* bytes = reinterpret_cast<const uchar*>(raw.constData());
-    for (int k = 0; k < blocks.size(); ++k)
-        blocks[k] = static_cast<qint16>((bytes[2 * k] << 8) | bytes[2 * k + 1]);
+    qint16* out = blocks.data();
+    const int count = blocks.size();
+    for (int k = 0; k < count; ++k)
+        out[k] = static_cast<qint16>((bytes[2 * k] << 8) | bytes[2 * k + 1]);
     return true;
 }

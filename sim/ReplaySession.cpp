@@ -232,11 +232,16 @@ bool ReplaySession::render(FrameRenderer::Command command, const Thresholds& hel
     for (int w = 0; w < wordCount; ++w) {
         quint16 s[4] = {0, 0, 0, 0};
         quint16 status = 0;
-        for (int k = 0; k < samples; ++k) {
-            s[k] = recordedWord(k, w);
-            // A sample outside the 12-bit range carries the camera's status code.
-            if (s[k] > 4095 && status == 0)
-                status = s[k];
+        const int at = place[w];
+        if (at < 0) {
+            status = kNoData;
+        } else {
+            for (int k = 0; k < samples; ++k) {
+                s[k] = static_cast<quint16>(block[k * blockSize + at]);
+                // A sample outside the 12-bit range carries the camera's status code.
+                if (s[k] > 4095 && status == 0)
+                    status = s[k];
+            }
         }
         // DCSk = 2048 + A cos(phase + k x 90 degrees).
         double in = 0;
