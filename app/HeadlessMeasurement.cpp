@@ -6,6 +6,8 @@
 #include "frames/DataInformationSample.h"
 #include "frames/DataPixelfield.h"
 #include "measurement/DepthQualitySetup.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFLIM.h"
 #include "views/WidgetDistance.h"
 
 #include <QJsonDocument>
@@ -44,7 +46,12 @@ QJsonObject HeadlessMeasurement::toJson(const DepthQuality::Metrics& m)
 
 void HeadlessMeasurement::start()
 {
-    view->selectViewMode(kDistanceViewMode);
+    // Not "no frame from the camera" after a wait: a FLIM chip's frames never reach the
+    // distance view.
+    if (context->settings()->flim()->flimChip() || !view->selectViewMode(kDistanceViewMode)) {
+        finish(false, QStringLiteral("the distance view is not available with this chip"));
+        return;
+    }
     connect(view->distanceView(), &ImageViewBase::pictureUpdated, this, &HeadlessMeasurement::onFrame,
             Qt::UniqueConnection);
     if (options.isSweep()) {

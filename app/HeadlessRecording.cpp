@@ -5,6 +5,7 @@
 #include "link/ZelTcp.h"
 #include "recording/RawRecorder.h"
 #include "settings/Settings.h"
+#include "settings/SettingsFLIM.h"
 #include "views/WidgetDCSGrayscale.h"
 
 #include <QCheckBox>
@@ -37,10 +38,12 @@ void HeadlessRecording::start()
 {
     if (settings->logPath().isEmpty())
         settings->setLogPath(QDir::currentPath());
-    view->selectViewMode(kDcsGrayscaleMode);
+    // A FLIM chip's frames all go to the FLIM view: the DCS + grayscale page would never show
+    // one and the run would wait for ever.
+    const bool selected = !settings->flim()->flimChip() && view->selectViewMode(kDcsGrayscaleMode);
     page = view->dcsGrayscaleView();
     logBox = page ? page->findChild<QCheckBox*>(QStringLiteral("cbLog")) : nullptr;
-    if (!logBox) {
+    if (!selected || !logBox) {
         end(false, QStringLiteral("Recording failed.\nThe DCS + grayscale view is not available."));
         return;
     }

@@ -402,6 +402,16 @@ void TestReplay::recordReplayRecordIsByteExact()
         QVERIFY2(refused.errors.contains(QLatin1String("cannot reach the camera")),
                  qPrintable(refused.errors));
         QVERIFY(QDir(first).entryList(QDir::Files).isEmpty());
+
+        // A FLIM chip has no DCS + grayscale view: refused at once instead of waiting for ever.
+        SimulatorProcess flim({"--chip", "zc220"});
+        QVERIFY(flim.isRunning());
+        const Outcome noView = runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
+                                          {"--ip", "127.0.0.1", "--port", QString::number(flim.port()),
+                                           "--load-default", "--record", "2", "--log-path", first},
+                                          home);
+        QCOMPARE(noView.exitCode, 1);
+        QVERIFY2(noView.errors.contains(QLatin1String("not available")), qPrintable(noView.errors));
     }
     {
         SimulatorProcess sim;
