@@ -210,10 +210,6 @@ bool ReplaySession::render(FrameRenderer::Command command, const Thresholds& hel
     char* out = result->data();
     const qint16* block = recording.samples().constData();
     const int blockSize = recording.settings().columns * recording.settings().rows;
-    auto recordedWord = [&](int part, int w) {
-        return place[w] < 0 ? kNoData : static_cast<quint16>(block[part * blockSize + place[w]]);
-    };
-
     if (!tof) {
         // The samples in use come first and the grayscale image follows them (recorded part
         // `samples`): each command serves its slice of the recorded parts.
@@ -221,8 +217,12 @@ bool ReplaySession::render(FrameRenderer::Command command, const Thresholds& hel
         if (command == FrameRenderer::Command::Grayscale)
             firstPart = samples;
         for (int image = 0; image < images; ++image) {
-            for (int w = 0; w < wordCount; ++w)
-                putWord(out, image * wordCount + w, recordedWord(firstPart + image, w));
+            const qint16* part = block + (firstPart + image) * blockSize;
+            char* imageOut = out + 2 * image * wordCount;
+            for (int w = 0; w < wordCount; ++w) {
+                const int at = place[w];
+                putWord(imageOut, w, at < 0 ? kNoData : static_cast<quint16>(part[at]));
+            }
         }
         return true;
     }
