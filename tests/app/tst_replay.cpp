@@ -292,11 +292,16 @@ void TestReplayInClient::openStepSeekAndClose()
     const PointCloudGeometry& cloud = view->pointCloudView()->cloud();
     QCOMPARE(cloud.width(), kX2 - kX1 + 1);
     QCOMPARE(cloud.height(), kY2 - kY1 + 1);
-    int withDistance = 0;
-    for (int row = 0; row < cloud.height(); ++row)
-        for (int column = 0; column < cloud.width(); ++column)
-            withDistance += cloud.distance(column, row) > 0;
-    QVERIFY2(withDistance > cloud.width() * cloud.height() / 2, qPrintable(QString::number(withDistance)));
+    // A frame asked for before the switch may still be shown first, by the distance view.
+    auto pointsWithDistance = [&cloud] {
+        int count = 0;
+        for (int row = 0; row < cloud.height(); ++row)
+            for (int column = 0; column < cloud.width(); ++column)
+                count += cloud.distance(column, row) > 0;
+        return count;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(pointsWithDistance() > cloud.width() * cloud.height() / 2,
+                              qPrintable(QString::number(pointsWithDistance())), 10000);
 
     // Closing ends the replay process and reconnects nothing.
     bar->findChild<QToolButton*>(QStringLiteral("tbClose"))->click();
