@@ -307,6 +307,13 @@ void TestReplay::recordReplayRecordIsByteExact()
     QDir().mkpath(first);
     QDir().mkpath(second);
     constexpr int frames = 3;
+    // The client's headless recording of `frames` frames from the camera on `port`.
+    auto record = [&](quint16 port, const QString& folder, const QString& name) {
+        return runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
+                          {"--ip", "127.0.0.1", "--port", QString::number(port), "--load-default", "--record",
+                           QString::number(frames), "--log-path", folder, "--log-name", name},
+                          home);
+    };
     {
         // No camera: nothing recorded, the reason on standard error.
         quint16 closedPort = 0;
@@ -326,11 +333,7 @@ void TestReplay::recordReplayRecordIsByteExact()
     {
         SimulatorProcess sim;
         QVERIFY(sim.isRunning());
-        const ProgramRun outcome =
-            runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
-                       {"--ip", "127.0.0.1", "--port", QString::number(sim.port()), "--load-default",
-                        "--record", QString::number(frames), "--log-path", first, "--log-name", "bench"},
-                       home);
+        const ProgramRun outcome = record(sim.port(), first, QStringLiteral("bench"));
         QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.errors));
         QVERIFY2(outcome.errors.contains(QLatin1String("recorded 3 frames")), qPrintable(outcome.errors));
     }
@@ -341,11 +344,7 @@ void TestReplay::recordReplayRecordIsByteExact()
 
     SimulatorProcess replay({"--replay", firstIndex, "--no-loop"});
     QVERIFY2(replay.isRunning(), qPrintable(replay.errorString()));
-    const ProgramRun outcome =
-        runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
-                   {"--ip", "127.0.0.1", "--port", QString::number(replay.port()), "--load-default",
-                    "--record", QString::number(frames), "--log-path", second, "--log-name", "desk"},
-                   home);
+    const ProgramRun outcome = record(replay.port(), second, QStringLiteral("desk"));
     QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.errors));
     const QStringList secondNames = recordNames(onlyIndex(second));
     QCOMPARE(secondNames.size(), frames);
