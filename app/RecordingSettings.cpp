@@ -9,6 +9,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -21,6 +23,39 @@ bool isPlainName(const QString& name)
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
+
+namespace X = SettingsXml;
+using Self = RecordingSettings;
+
+// Each recorded setting: its key in the key file, its element in a configuration, and the number
+// or switch ("1" is on) that holds it. An optional number stays -1 when the key file lacks it and
+// then leaves the configuration's own value.
+struct Recorded
+{
+    const char* key;
+    const X::Element& element;
+    int Self::*number;
+    bool Self::*flag;
+    bool optional;
+};
+const Recorded kRecorded[] = {
+    {"top_left_X", X::X1, &Self::x1, nullptr, false},
+    {"bottom_right_X", X::X2, &Self::x2, nullptr, false},
+    {"top_left_Y", X::Y1, &Self::y1, nullptr, false},
+    {"bottom_right_Y", X::Y2, &Self::y2, nullptr, false},
+    {"row_reduction", X::RowReduction, &Self::rowReduction, nullptr, false},
+    {"Integration_time_grayscale_us", X::IntegrationGrayscale, &Self::integrationTime2D, nullptr, true},
+    {"Integration_time_tof_us", X::IntegrationTof, &Self::integrationTime3D, nullptr, true},
+    {"integration_time_tof_hdr_us", X::IntegrationTofHdr, &Self::integrationTime3DHDR, nullptr, true},
+    {"binning_horizontal", X::HorizontalBinning, nullptr, &Self::horizontalBinning, false},
+    {"binning_vertical", X::VerticalBinning, nullptr, &Self::verticalBinning, false},
+    {"pi_delay", X::PiDelay, nullptr, &Self::piDelay, false},
+    {"dual_MGX", X::DualMgx, nullptr, &Self::dualMgx, false},
+    {"horizontal_flip", X::HorizontalFlip, nullptr, &Self::horizontalFlip, false},
+    {"vertical_flip", X::VerticalFlip, nullptr, &Self::verticalFlip, false},
+    {"saturation", X::Saturation, nullptr, &Self::saturation, false},
+    {"ADC_overflow", X::AdcValidation, nullptr, &Self::adcOverflow, false},
+};
 } // namespace
 
 bool RecordingSettings::read(const QString& indexFile, RecordingSettings* settings, QString* error)
@@ -46,22 +81,6 @@ bool RecordingSettings::read(const QString& indexFile, RecordingSettings* settin
 bool RecordingSettings::parse(const QByteArray& keys, RecordingSettings* settings, QString* error)
 {
     RecordingSettings read;
-    const std::map<QByteArray, int*> numbers = {{"top_left_X", &read.x1},
-                                                {"bottom_right_X", &read.x2},
-                                                {"top_left_Y", &read.y1},
-                                                {"bottom_right_Y", &read.y2},
-                                                {"row_reduction", &read.rowReduction},
-                                                {"Integration_time_grayscale_us", &read.integrationTime2D},
-                                                {"Integration_time_tof_us", &read.integrationTime3D},
-                                                {"integration_time_tof_hdr_us", &read.integrationTime3DHDR}};
-    const std::map<QByteArray, bool*> switches = {{"binning_horizontal", &read.horizontalBinning},
-                                                  {"binning_vertical", &read.verticalBinning},
-                                                  {"pi_delay", &read.piDelay},
-                                                  {"dual_MGX", &read.dualMgx},
-                                                  {"horizontal_flip", &read.horizontalFlip},
-                                                  {"vertical_flip", &read.verticalFlip},
-                                                  {"saturation", &read.saturation},
-                                                  {"ADC_overflow", &read.adcOverflow}};
     int region = 0;
     for (const QByteArray& raw : keys.split('\n')) {
         const QByteArray line = raw.trimmed();
@@ -71,11 +90,13 @@ bool RecordingSettings::parse(const QByteArray& keys, RecordingSettings* setting
         const QByteArray key = line.left(equals);
         const QByteArray value = line.mid(equals + 1).trimmed();
         bool ok = true;
-        if (const auto number = numbers.find(key); number != numbers.end()) {
-            *number->second = value.toInt(&ok);
+        const auto setting = std::find_if(std::begin(kRecorded), std::end(kRecorded),
+                                          [&](const Recorded& r) { return key == r.key; });
+        if (setting != std::end(kRecorded) && setting->number) {
+            read.*setting->number = value.toInt(&ok);
             region += key.startsWith("top_left") || key.startsWith("bottom_right");
-        } else if (const auto flag = switches.find(key); flag != switches.end()) {
-            *flag->second = value == "1";
+        } else if (setting != std::end(kRecorded)) {
+            read.*setting->flag = value == "1";
         } else if (key == "Frequency_Hz") {
             read.frequencyHz = value.toLongLong(&ok);
         }
@@ -96,37 +117,20 @@ bool RecordingSettings::parse(const QByteArray& keys, RecordingSettings* setting
 QByteArray RecordingSettings::applyTo(const QByteArray& configuration,
                                       const QVector<int>& frequenciesHz) const
 {
-    namespace X = SettingsXml;
     // Element name -> its inner element and the text the recording asks for.
     std::map<QString, std::pair<X::Inner, QString>> values;
-    auto number = [&](const X::Element& e, qint64 v) {
-        values[QLatin1String(e.name)] = {e.inner, QString::number(v)};
+    auto put = [&](const X::Element& e, const QString& text) {
+        values[QLatin1String(e.name)] = {e.inner, text};
     };
-    auto state = [&](const X::Element& e, bool on) {
-        values[QLatin1String(e.name)] = {e.inner, QLatin1String(on ? X::On : X::Off)};
-    };
-    number(X::X1, x1);
-    number(X::X2, x2);
-    number(X::Y1, y1);
-    number(X::Y2, y2);
-    state(X::HorizontalBinning, horizontalBinning);
-    state(X::VerticalBinning, verticalBinning);
-    number(X::RowReduction, rowReduction);
+    for (const Recorded& r : kRecorded) {
+        if (r.flag)
+            put(r.element, QLatin1String(this->*r.flag ? X::On : X::Off));
+        else if (!r.optional || this->*r.number >= 0)
+            put(r.element, QString::number(this->*r.number));
+    }
     const int frequencyIndex = frequenciesHz.indexOf(int(frequencyHz));
     if (frequencyHz > 0 && frequencyIndex >= 0)
-        number(X::ModulationFrequencyIndex, frequencyIndex);
-    if (integrationTime2D >= 0)
-        number(X::IntegrationGrayscale, integrationTime2D);
-    if (integrationTime3D >= 0)
-        number(X::IntegrationTof, integrationTime3D);
-    if (integrationTime3DHDR >= 0)
-        number(X::IntegrationTofHdr, integrationTime3DHDR);
-    state(X::PiDelay, piDelay);
-    state(X::DualMgx, dualMgx);
-    state(X::HorizontalFlip, horizontalFlip);
-    state(X::VerticalFlip, verticalFlip);
-    state(X::Saturation, saturation);
-    state(X::AdcValidation, adcOverflow);
+        put(X::ModulationFrequencyIndex, QString::number(frequencyIndex));
 
     // Copies the file element by element, replacing the inner text of the recorded ones.
     QByteArray out;

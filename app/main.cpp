@@ -69,22 +69,22 @@ std::unique_ptr<QSplashScreen> showSplashScreen()
     return splash;
 }
 
-// --record N: the DCS + grayscale view's raw recording without a user. False when the camera
-// cannot be reached (the reason is on standard error); otherwise the run is started and
-// closes the window when it ends, setting *failed when it did not record every frame.
-bool startHeadlessRecording(const CommandLineOptions& options, ApplicationContext* context,
-                            const DialogStart& dialog, WindowMain* window, bool* failed)
+// --log-path and --log-name, where given, for a headless capture or recording.
+void applyLogOptions(const CommandLineOptions& options, Settings* settings)
 {
-    Settings* settings = context->settings();
-    if (dialog.result() != QDialog::Accepted) {
-        std::fprintf(stderr, "kestrane: cannot reach the camera at %s:%d\n",
-                     qPrintable(settings->socket()->ip()), settings->socket()->port());
-        return false;
-    }
     if (!options.logPath().isEmpty())
         settings->setLogPath(options.logPath());
     if (!options.logName().isEmpty())
         settings->setLogFilename(options.logName());
+}
+
+// --record N: the DCS + grayscale view's raw recording without a user. The run is started and
+// closes the window when it ends, setting *failed when it did not record every frame.
+void startHeadlessRecording(const CommandLineOptions& options, ApplicationContext* context,
+                            WindowMain* window, bool* failed)
+{
+    Settings* settings = context->settings();
+    applyLogOptions(options, settings);
     auto* view = window->findChild<WidgetView*>(QStringLiteral("view"));
     auto* run = new HeadlessRecording(settings, context->tcp(), view, options.record(), window);
     QObject::connect(run, &HeadlessRecording::finished, window, [=](bool ok, const QString& reason) {
@@ -98,7 +98,6 @@ bool startHeadlessRecording(const CommandLineOptions& options, ApplicationContex
         window->close();
     });
     QTimer::singleShot(0, run, &HeadlessRecording::start);
-    return true;
 }
 
 // --measure and --sweep: the measurement runs once the window is up and closes it when done.
@@ -151,10 +150,10 @@ int main(int argc, char* argv[])
             window->close();
     });
 
+    // A headless run (capture, recording, measurement) has no user: it never waits for a click.
+    const bool headless = options.capture() > 0 || options.record() > 0 || options.measure().frames() > 0;
     MessageAutoCloser autoCloser;
-    // A headless capture never waits for a click.
-    if (MessageAutoCloser::requested() || options.capture() > 0 || options.record() > 0 ||
-        options.measure().frames() > 0)
+    if (MessageAutoCloser::requested() || headless)
         autoCloser.install();
 
     // Destroyed in reverse: splash screen, start dialog, start-up manager, context (the main
@@ -226,26 +225,22 @@ int main(int argc, char* argv[])
         }
         window->adoptRecording(replay.release());
         // A headless run presses "Start" itself.
-        if (options.capture() > 0 || options.record() > 0 || options.measure().frames() > 0)
+        if (headless)
             window->setStartVideoWhenShown(false);
+    }
+    if (headless && dialog.result() != QDialog::Accepted) {
+        std::fprintf(stderr, "kestrane: cannot reach the camera at %s:%d\n",
+                     qPrintable(context.settings()->socket()->ip()), context.settings()->socket()->port());
+        window.reset();
+        return 1;
     }
 
     bool captureFailed = false;
     bool captureEnded = false;
     WidgetLog* capturePage = nullptr;
     if (options.capture() > 0) {
-        if (dialog.result() != QDialog::Accepted) {
-            std::fprintf(stderr, "kestrane: cannot reach the camera at %s:%d\n",
-                         qPrintable(context.settings()->socket()->ip()),
-                         context.settings()->socket()->port());
-            window.reset();
-            return 1;
-        }
         Settings* settings = context.settings();
-        if (!options.logPath().isEmpty())
-            settings->setLogPath(options.logPath());
-        if (!options.logName().isEmpty())
-            settings->setLogFilename(options.logName());
+        applyLogOptions(options, settings);
         settings->setLogNumberOfPictures(options.capture());
         // Always N pictures, whatever the capture panel left.
         settings->setLogUnlimited(false);
@@ -272,24 +267,13 @@ int main(int argc, char* argv[])
     }
 
     bool recordFailed = false;
-    if (options.record() > 0 &&
-        !startHeadlessRecording(options, &context, dialog, window.get(), &recordFailed)) {
-        window.reset();
-        return 1;
-    }
+    if (options.record() > 0)
+        startHeadlessRecording(options, &context, window.get(), &recordFailed);
 
     std::unique_ptr<HeadlessMeasurement> measurement;
     bool measureFailed = false;
-    if (options.measure().frames() > 0) {
-        if (dialog.result() != QDialog::Accepted) {
-            std::fprintf(stderr, "kestrane: cannot reach the camera at %s:%d\n",
-                         qPrintable(context.settings()->socket()->ip()),
-                         context.settings()->socket()->port());
-            window.reset();
-            return 1;
-        }
+    if (options.measure().frames() > 0)
         measurement = startMeasurement(&context, window.get(), view, options.measure(), &measureFailed);
-    }
 
     // With traces on, every long hold of the event loop from here on is traced (the fault
     // matrix reads them); the splash screen's own loop below already runs frames.

@@ -7,69 +7,34 @@
 #include "link/Commands.h"
 #include "link/ZelTcp.h"
 #include "support/SimulatorProcess.h"
+#include "support/TestRecording.h"
 #include "views/WidgetDistance.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
-constexpr int kColumns = 328;
-constexpr int kRows = 252;
-constexpr int kX1 = 4, kX2 = 323, kY1 = 6, kY2 = 245;
 constexpr int kRecordedFrames = 20;
 
 SimulatorProcess* gSimulator = nullptr;
 
-const QByteArray keys = "columns=320\nrows=240\nunit=LSB\nmode=DCS_Grayscale\n#ROI\ntop_left_X=4\n"
-                        "bottom_right_X=323\ntop_left_Y=6\nbottom_right_Y=245\n#MODULATION\n"
-                        "Frequency_Hz=10000000\n#DISTANCE CALCULATION\npi_delay=1\ndual_MGX=0\n"
-                        "#INTEGRATION TIME  us\nIntegration_time_tof_us=1800\n";
-
 // A raw recording of simulator frames (with noise, as a bench session has them).
 QString writeRecording(const QTemporaryDir& dir)
 {
-    SimulatorProcess sim;
-    if (!sim.isRunning())
-        return QString();
-    sim.exchange("enablePiDelay 1");
-    QByteArray index;
-    for (int f = 0; f < kRecordedFrames; ++f) {
-        sim.exchange(Commands::getDCSTOFAndGrayscaleSorted().toLatin1());
-        const QByteArray report = sim.exchange("sim.lastFrame");
-        QByteArray bin;
-        for (int part = 0; part < 5; ++part) {
-            for (int row = kY1; row <= kY2; ++row) {
-                for (int column = kX1; column <= kX2; ++column) {
-                    const qint64 at = 12 + 4 * ((qint64(part) * kRows + row) * kColumns + column);
-                    const auto v =
-                        at + 4 <= report.size()
-                            ? static_cast<quint16>(qFromLittleEndian<qint32>(report.constData() + at))
-                            : quint16(0);
-                    bin.append(char(v >> 8)).append(char(v & 0xFF));
-                }
-            }
-        }
-        const QString record = QStringLiteral("bench_20260101-120000-%1").arg(f, 3, 10, QLatin1Char('0'));
-        QFile b(dir.filePath(record + QStringLiteral(".bin")));
-        QFile t(dir.filePath(record + QStringLiteral(".txt")));
-        if (!b.open(QIODevice::WriteOnly) || !t.open(QIODevice::WriteOnly) || b.write(bin) != bin.size())
-            return QString();
-        t.write(keys);
-        index += record.toLatin1() + '\n';
-    }
-    QFile file(dir.filePath(QStringLiteral("bench_20260101-120000.idx")));
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(index);
-    return file.fileName();
+    TestRecording::Plan plan;
+    plan.folder = dir.path();
+    plan.stem = QStringLiteral("bench_20260101-120000");
+    plan.frames = kRecordedFrames;
+    plan.keys = "columns=320\nrows=240\nunit=LSB\nmode=DCS_Grayscale\n#ROI\ntop_left_X=4\n"
+                "bottom_right_X=323\ntop_left_Y=6\nbottom_right_Y=245\n#MODULATION\n"
+                "Frequency_Hz=10000000\n#DISTANCE CALCULATION\npi_delay=1\ndual_MGX=0\n"
+                "#INTEGRATION TIME  us\nIntegration_time_tof_us=1800\n";
+    return TestRecording::write(plan);
 }
 
 // Live video of the distance view as the view panel runs it: one event-driven exchange per

@@ -7,6 +7,7 @@
 #include "config/WidgetSettingsIntegrationTime.h"
 #include "settings/Settings.h"
 #include "settings/SettingsManager.h"
+#include "support/ProgramRig.h"
 #include "support/ScriptedServer.h"
 #include "support/SimulatorProcess.h"
 #include "support/TempDirectory.h"
@@ -102,25 +103,15 @@ void TestAcquisitionSettings::lastConfigurationReachesTheCamera()
 
 void TestAcquisitionSettings::changesDuringLiveVideo()
 {
-    TempDirectory temp;
-    SimulatorProcess sim({QStringLiteral("--chip"), QStringLiteral("zc320"), QStringLiteral("--realtime")});
-    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
-    ApplicationContext context;
-    Settings* s = context.settings();
-    s->socket()->setIp(QStringLiteral("127.0.0.1"));
-    s->socket()->setPort(sim.port());
-    StartupManager startup(&context);
-    QCOMPARE(startup.connectToCamera(), StartupManager::Success);
-    WindowMain window(&context, &startup);
-    window.setOfferPreConfiguration(false);
-    window.initialize(true);
-    WidgetView* view = window.findChild<WidgetView*>(QStringLiteral("view"));
-    QVERIFY(view);
+    ProgramRig program({QStringLiteral("--chip"), QStringLiteral("zc320"), QStringLiteral("--realtime")});
+    QVERIFY2(program.start(), qPrintable(program.sim->errorString()));
+    const SimulatorProcess& sim = *program.sim;
+    Settings* s = program.settings();
+    WidgetView* view = program.view;
     view->selectViewMode(2);
 
-    int pictures = 0;
+    const int& pictures = program.pictures;
     int pauses = 0;
-    connect(view, &WidgetView::pictureShown, this, [&] { ++pictures; });
     connect(s, &Settings::paused, this, [&] { ++pauses; });
     const int framesBefore = sim.stateValue("frame").toInt();
     view->on_pbGetVideo_clicked();

@@ -1,12 +1,8 @@
-#include "app/ApplicationContext.h"
-#include "app/StartupManager.h"
-#include "app/WidgetView.h"
-#include "app/WindowMain.h"
 #include "recording/WidgetLog.h"
-#include "settings/Settings.h"
 #include "settings/SettingsManager.h"
+#include "support/ProgramRig.h"
+#include "support/ProgramRun.h"
 #include "support/ScriptedServer.h"
-#include "support/SimulatorProcess.h"
 #include "support/TempDirectory.h"
 #include "support/TestMain.h"
 #include "widgets/WidgetConnectionState.h"
@@ -14,47 +10,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
-
 namespace {
-// The last-configuration files go to a temporary directory of the test's own.
-// The program as main() starts it: the main window first, then the start-up conversation
-// with the camera, then the configuration.
-struct Program
-{
-    explicit Program(quint16 port)
-    {
-        context.settings()->socket()->setIp(QStringLiteral("127.0.0.1"));
-        context.settings()->socket()->setPort(port);
-        window = std::make_unique<WindowMain>(&context, &startup);
-        window->setOfferPreConfiguration(false);
-    }
-    bool start(bool loadDefault)
-    {
-        if (startup.connectToCamera() != StartupManager::Success)
-            return false;
-        window->initialize(loadDefault);
-        return true;
-    }
-    Settings* settings() { return context.settings(); }
-    template <typename T>
-    T* child(const char* name)
-    {
-        return window->findChild<T*>(QLatin1String(name));
-    }
-    WidgetView* view() { return child<WidgetView>("view"); }
-
-    ApplicationContext context;
-    StartupManager startup{&context};
-    std::unique_ptr<WindowMain> window;
-};
-
 // A logging run as the headless capture sets it up: path, name and number in the hub.
 void startRun(Settings* settings, const QString& path, int pictures)
 {
@@ -66,7 +27,7 @@ void startRun(Settings* settings, const QString& path, int pictures)
 }
 
 // What the camera holds must be what the panels show.
-void compareCameraWithPanels(Program& program, const SimulatorProcess& sim)
+void compareCameraWithPanels(ProgramRig& program, const SimulatorProcess& sim)
 {
     Settings* s = program.settings();
     const SettingsModulation* modulation = s->modulation();
@@ -156,7 +117,7 @@ void TestCameraState::loadReachesTheCamera()
     const bool last = lastFrequencyIndex >= 0;
     if (last) {
         // The last configuration: the chip's default with hysteresis on and the frequency.
-        Program writer(sim.port());
+        ProgramRig writer(sim.port());
         QVERIFY(writer.start(true));
         writer.settings()->modulation()->setFrequencyIndex(lastFrequencyIndex);
         writer.settings()->settings3D()->setHysteresisEnabled(true);
@@ -167,7 +128,7 @@ void TestCameraState::loadReachesTheCamera()
         sim.exchange("setHysteresis 0");
     }
 
-    Program program(sim.port());
+    ProgramRig program(sim.port());
     QVERIFY(program.start(!last));
     if (!extraFile.isEmpty())
         QVERIFY(SettingsManager(program.settings()).loadConfig(extraFile));
@@ -180,11 +141,9 @@ void TestCameraState::loadReachesTheCamera()
 
 void TestCameraState::hysteresisStaysOffWhileUnticked()
 {
-    TempDirectory temp;
-    SimulatorProcess sim;
-    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
-    Program program(sim.port());
-    QVERIFY(program.start(true));
+    ProgramRig program;
+    QVERIFY2(program.start(), qPrintable(program.sim->errorString()));
+    const SimulatorProcess& sim = *program.sim;
     Settings3D* s3d = program.settings()->settings3D();
     // The default's hysteresis is off with the value 20: the camera holds 0, the hub keeps 20.
     QVERIFY(!s3d->hysteresisEnabled());
@@ -233,17 +192,15 @@ void TestCameraState::restartedCameraGetsTheSettingsAgain()
     auto sim = std::make_unique<SimulatorProcess>(QStringList{QStringLiteral("--chip"), chip});
     QVERIFY2(sim->isRunning(), qPrintable(sim->errorString()));
     const quint16 port = sim->port();
-    Program program(port);
+    ProgramRig program(port);
     QVERIFY(program.start(true));
     if (!configuration.isEmpty())
         QVERIFY(SettingsManager(program.settings()).loadConfig(configuration));
     const bool flimChip = program.settings()->flim()->flimChip();
     if (!flimChip)
-        program.view()->selectViewMode(1);
-    int pictures = 0;
-    connect(program.view(), &WidgetView::pictureShown, this, [&] { ++pictures; });
-    program.view()->on_pbGetVideo_clicked();
-    QTRY_VERIFY_WITH_TIMEOUT(pictures > 3, 30000);
+        program.view->selectViewMode(1);
+    program.view->on_pbGetVideo_clicked();
+    QVERIFY(program.seePictures(4));
     const QStringList before = cameraSettings(*sim);
     // The load moved the camera away from its start values (those of a camera just started).
     sim.reset();
@@ -269,8 +226,7 @@ void TestCameraState::restartedCameraGetsTheSettingsAgain()
     QTRY_VERIFY_WITH_TIMEOUT(
         indicator->text().contains(QLatin1String("camera restarted: settings sent again")), 20000);
     // Video resumes, with every setting of the panels on the camera again.
-    const int resumedAt = pictures;
-    QTRY_VERIFY_WITH_TIMEOUT(pictures > resumedAt + 3, 20000);
+    QVERIFY(program.seePictures(4, 20000));
     QVERIFY(program.settings()->videoActive());
     QCOMPARE(sim->stateNumber("video"), 1);
     // The camera holds again what it held before, with the averaging the image panel shows (a
@@ -287,12 +243,9 @@ void TestCameraState::restartedCameraGetsTheSettingsAgain()
 
 void TestCameraState::loggingRunWithTemperaturePoll()
 {
-    TempDirectory temp;
-    SimulatorProcess sim;
-    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
-    Program program(sim.port());
-    QVERIFY(program.start(true));
-    program.view()->selectViewMode(1);
+    ProgramRig program;
+    QVERIFY2(program.start(), qPrintable(program.sim->errorString()));
+    program.view->selectViewMode(1);
     program.child<QCheckBox>("cbTemperatures")->setChecked(true);
     QVERIFY(program.settings()->temperaturePolling());
     QSignalSpy temperatures(program.settings(), &Settings::temperaturesChanged);
@@ -315,16 +268,11 @@ void TestCameraState::loggingRunWithTemperaturePoll()
 
 void TestCameraState::failedLoggingRunLeavesVideoStopped()
 {
-    TempDirectory temp;
-    SimulatorProcess sim;
-    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
-    Program program(sim.port());
-    QVERIFY(program.start(true));
-    program.view()->selectViewMode(1);
-    int pictures = 0;
-    connect(program.view(), &WidgetView::pictureShown, this, [&] { ++pictures; });
-    program.view()->on_pbGetVideo_clicked();
-    QTRY_VERIFY_WITH_TIMEOUT(pictures > 1, 30000);
+    ProgramRig program;
+    QVERIFY2(program.start(), qPrintable(program.sim->errorString()));
+    program.view->selectViewMode(1);
+    program.view->on_pbGetVideo_clicked();
+    QVERIFY(program.seePictures(2));
 
     // A directory that does not exist: the run fails on its first file.
     QTemporaryDir dir;
@@ -338,10 +286,10 @@ void TestCameraState::failedLoggingRunLeavesVideoStopped()
     QVERIFY(!program.settings()->running());
     QVERIFY(!program.settings()->videoActive());
     QCOMPARE(program.child<QAbstractButton>("pbGetVideo")->text(), QStringLiteral("Start"));
-    const int shown = pictures;
+    const int shown = program.pictures;
     QTest::qWait(500);
-    QCOMPARE(pictures, shown);
-    QCOMPARE(sim.stateNumber("video"), 0);
+    QCOMPARE(program.pictures, shown);
+    QCOMPARE(program.sim->stateNumber("video"), 0);
 }
 
 void TestCameraState::closingStopsVideoOnce_data()
@@ -356,7 +304,7 @@ void TestCameraState::closingStopsVideoOnce()
     QFETCH(bool, streaming);
     TempDirectory temp;
     ScriptedServer server({ScriptedServer::Step::answer(QByteArray(2, '\0'))});
-    Program program(server.port());
+    ProgramRig program(server.port());
     program.settings()->setChipType(2);
     program.settings()->setPartVersion(7);
     if (streaming)
@@ -371,24 +319,18 @@ void TestCameraState::failedCaptureNamesTheFile()
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
     QTemporaryDir home;
     const QString missing = home.filePath(QStringLiteral("gone"));
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("TMPDIR"), home.path());
-    environment.insert(QStringLiteral("KESTRANE_NONINTERACTIVE"), QStringLiteral("1"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(KESTRANE_CLIENT_PATH),
-                  {QStringLiteral("--ip"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                   QString::number(sim.port()), QStringLiteral("--load-default"),
-                   QStringLiteral("--view-mode"), QStringLiteral("1"), QStringLiteral("--capture"),
-                   QStringLiteral("1"), QStringLiteral("--log-path"), missing, QStringLiteral("--log-name"),
-                   QStringLiteral("run")});
-    QVERIFY(program.waitForFinished(180000));
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-    QCOMPARE(program.exitCode(), 1);
+    const ProgramRun run = runProgram(
+        QStringLiteral(KESTRANE_CLIENT_PATH),
+        {QStringLiteral("--ip"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+         QString::number(sim.port()), QStringLiteral("--load-default"), QStringLiteral("--view-mode"),
+         QStringLiteral("1"), QStringLiteral("--capture"), QStringLiteral("1"), QStringLiteral("--log-path"),
+         missing, QStringLiteral("--log-name"), QStringLiteral("run")},
+        home.path());
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
     QVERIFY2(
-        errors.contains(QStringLiteral("kestrane: Logging failed: ") + missing + QStringLiteral("/run_")),
-        qPrintable(errors));
+        run.errors.contains(QStringLiteral("kestrane: Logging failed: ") + missing + QStringLiteral("/run_")),
+        qPrintable(run.errors));
 }
 
 KESTRANE_TEST_MAIN(TestCameraState)

@@ -1,7 +1,3 @@
-#include "app/ApplicationContext.h"
-#include "app/StartupManager.h"
-#include "app/WidgetView.h"
-#include "app/WindowMain.h"
 #include "config/WidgetSettingsDataValidation.h"
 #include "config/WidgetSettingsDistanceCalculation.h"
 #include "config/WidgetSettingsFLIM.h"
@@ -9,9 +5,8 @@
 #include "frames/DataHDR.h"
 #include "frames/DataPixelfield.h"
 #include "measurement/GraphFLIM.h"
-#include "settings/Settings.h"
-#include "support/SimulatorProcess.h"
-#include "support/TempDirectory.h"
+#include "support/PanelRig.h"
+#include "support/ProgramRig.h"
 #include "support/TestMain.h"
 #include "views/WidgetHDR.h"
 #include "views/WindowDemo.h"
@@ -21,59 +16,11 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <qwt_plot_curve.h>
 
-#include <memory>
-
 namespace {
-// The program against a simulated camera of `chip`, with the chip's default configuration.
-struct Program
-{
-    explicit Program(const QString& chip) : sim({QStringLiteral("--chip"), chip})
-    {
-        Settings* s = context.settings();
-        s->socket()->setIp(QStringLiteral("127.0.0.1"));
-        s->socket()->setPort(sim.port());
-    }
-    bool start()
-    {
-        if (!sim.isRunning() || startup.connectToCamera() != StartupManager::Success)
-            return false;
-        window = std::make_unique<WindowMain>(&context, &startup);
-        window->setOfferPreConfiguration(false);
-        window->initialize(true);
-        view = window->findChild<WidgetView*>(QStringLiteral("view"));
-        QObject::connect(view, &WidgetView::pictureShown, [this] { ++pictures; });
-        return view != nullptr;
-    }
-    // Waits for `count` more pictures.
-    bool seePictures(int count)
-    {
-        const int target = pictures + count;
-        return QTest::qWaitFor([&] { return pictures >= target; }, 15000);
-    }
-    Settings* settings() { return context.settings(); }
-
-    TempDirectory temp;
-    SimulatorProcess sim;
-    ApplicationContext context;
-    StartupManager startup{&context};
-    std::unique_ptr<WindowMain> window;
-    WidgetView* view = nullptr;
-    int pictures = 0;
-};
-
-template <typename T>
-T* child(QWidget* panel, const char* name)
-{
-    T* widget = panel->findChild<T*>(QLatin1String(name));
-    Q_ASSERT(widget);
-    return widget;
-}
-
 // Rows y and y + 1 of the ROI hold the same distances at every column.
 bool rowPairsEqual(const DataPixelfield& field, const SettingsROI* roi)
 {
@@ -100,8 +47,8 @@ private slots:
 
 void TestHdrView::hdrViewAndSwitches()
 {
-    Program program(QStringLiteral("zc320"));
-    QVERIFY2(program.start(), qPrintable(program.sim.errorString()));
+    ProgramRig program({QStringLiteral("--chip"), QStringLiteral("zc320")});
+    QVERIFY2(program.start(), qPrintable(program.sim->errorString()));
     WidgetView* view = program.view;
     QComboBox* modes = child<QComboBox>(view, "cbViewMode");
     QCOMPARE(modes->count(), 9);
@@ -113,8 +60,8 @@ void TestHdrView::hdrViewAndSwitches()
     QVERIFY(calculation->isVisibleTo(program.window.get()));
     child<QCheckBox>(calculation, "cbHDR")->setChecked(true);
     QVERIFY(program.seePictures(2));
-    QCOMPARE(program.sim.stateValue("hdr"), QByteArray("1"));
-    QCOMPARE(program.sim.stateValue("dualMGX"), QByteArray("0"));
+    QCOMPARE(program.sim->stateValue("hdr"), QByteArray("1"));
+    QCOMPARE(program.sim->stateValue("dualMGX"), QByteArray("0"));
     QCOMPARE(modes->count(), 10);
     QCOMPARE(modes->itemText(9), QStringLiteral("TOF HDR (1st & 2nd)"));
 
@@ -129,7 +76,7 @@ void TestHdrView::hdrViewAndSwitches()
         ->findChild<QSpinBox*>(QStringLiteral("sbIntegrationTime3DHDR"))
         ->setValue(300);
     QVERIFY(program.seePictures(2));
-    QCOMPARE(program.sim.stateValue("integrationTime3DHDR"), QByteArray("300"));
+    QCOMPARE(program.sim->stateValue("integrationTime3DHDR"), QByteArray("300"));
     const QPair<int, int> times{program.settings()->integrationTime()->integrationTime3D(), 300};
     QCOMPARE(child<QLabel>(hdr, "lHDR0")->text(),
              QStringLiteral("Integration time = %1 µs").arg(times.first));
@@ -145,7 +92,7 @@ void TestHdrView::hdrViewAndSwitches()
     // Off again: the camera leaves HDR and the selector the HDR view.
     child<QCheckBox>(calculation, "cbHDR")->setChecked(false);
     QVERIFY(program.seePictures(2));
-    QCOMPARE(program.sim.stateValue("hdr"), QByteArray("0"));
+    QCOMPARE(program.sim->stateValue("hdr"), QByteArray("0"));
     QCOMPARE(modes->currentIndex(), 1);
     QCOMPARE(modes->count(), 9);
 
@@ -154,9 +101,9 @@ void TestHdrView::hdrViewAndSwitches()
     WidgetSettingsDataValidation* validation = view->dataValidationPanel();
     child<QCheckBox>(validation, "cbSaturation")->setChecked(true);
     QVERIFY(program.seePictures(2));
-    QCOMPARE(program.sim.stateValue("piDelay"), QByteArray("0"));
-    QCOMPARE(program.sim.stateValue("dualMGX"), QByteArray("1"));
-    QCOMPARE(program.sim.stateValue("saturation"), QByteArray("1"));
+    QCOMPARE(program.sim->stateValue("piDelay"), QByteArray("0"));
+    QCOMPARE(program.sim->stateValue("dualMGX"), QByteArray("1"));
+    QCOMPARE(program.sim->stateValue("saturation"), QByteArray("1"));
     QVERIFY(program.settings()->videoActive());
 
     view->on_pbGetVideo_clicked();
@@ -165,8 +112,8 @@ void TestHdrView::hdrViewAndSwitches()
 
 void TestHdrView::flimTimingPanel()
 {
-    Program program(QStringLiteral("zc210"));
-    QVERIFY2(program.start(), qPrintable(program.sim.errorString()));
+    ProgramRig program({QStringLiteral("--chip"), QStringLiteral("zc210")});
+    QVERIFY2(program.start(), qPrintable(program.sim->errorString()));
     WidgetView* view = program.view;
     WidgetSettingsFLIM* flim = view->flimPanel();
     QVERIFY(flim->isVisibleTo(program.window.get()));
@@ -179,7 +126,7 @@ void TestHdrView::flimTimingPanel()
     QVERIFY(program.seePictures(2));
     child<QDoubleSpinBox>(flim, "sbT1")->setValue(50.0);
     QVERIFY(program.seePictures(2));
-    QCOMPARE(program.sim.stateValue("flimT1").toInt(), WidgetSettingsFLIM::toSteps(50.0, 0.2, step));
+    QCOMPARE(program.sim->stateValue("flimT1").toInt(), WidgetSettingsFLIM::toSteps(50.0, 0.2, step));
     QwtPlotCurve* mga = flim->graph()->curve(GraphFLIM::Mga);
     QCOMPARE(mga->sample(1), QPointF(50, 3));
     view->on_pbGetVideo_clicked();

@@ -1,9 +1,4 @@
-#include "app/ApplicationContext.h"
-#include "app/DialogStart.h"
-#include "app/StartupManager.h"
-#include "app/WidgetView.h"
-#include "app/WindowMain.h"
-#include "support/SimulatorProcess.h"
+#include "support/ProgramRig.h"
 #include "support/TestMain.h"
 #include "support/WheelTurn.h"
 #include "views/ImageViewBase.h"
@@ -32,48 +27,23 @@
 namespace {
 // The program as a user starts it: a zc320 simulator, the default configuration (its distance
 // range 40 ... 80 cm and edge detection blank most of the simulated room), the main window.
-struct Program
+struct Program : ProgramRig
 {
-    QTemporaryDir temporary;
-    std::unique_ptr<SimulatorProcess> sim;
-    ApplicationContext context;
-    StartupManager startup{&context};
-    DialogStart dialog{&startup};
-    std::unique_ptr<WindowMain> window;
-    WidgetView* panel = nullptr;
-
-    bool start()
-    {
-        qputenv("TMPDIR", temporary.path().toLocal8Bit());
-        sim = std::make_unique<SimulatorProcess>(
-            QStringList{QStringLiteral("--chip"), QStringLiteral("zc320")});
-        if (!sim->isRunning())
-            return false;
-        context.settings()->socket()->setPort(sim->port());
-        dialog.overrideAddress(QStringLiteral("127.0.0.1"));
-        window = std::make_unique<WindowMain>(&context, &startup);
-        window->setOfferPreConfiguration(false);
-        dialog.on_tbDefault_clicked();
-        window->initialize(true);
-        window->show();
-        panel = window->findChild<WidgetView*>(QStringLiteral("view"));
-        return panel && QTest::qWaitForWindowExposed(window.get());
-    }
+    Program() : ProgramRig(QStringList{QStringLiteral("--chip"), QStringLiteral("zc320")}) {}
+    bool start() { return startFromDialog() && show(); }
 
     // One snapshot in the current mode.
     bool snapshot()
     {
-        QSignalSpy shown(panel, &WidgetView::pictureShown);
-        panel->on_pbGetPicture_clicked();
+        QSignalSpy shown(view, &WidgetView::pictureShown);
+        view->on_pbGetPicture_clicked();
         return shown.wait(20000) || shown.count() > 0;
     }
 
     ~Program()
     {
-        if (panel)
-            panel->windowDemo()->hide();
-        if (window)
-            window->hide();
+        view->windowDemo()->hide();
+        window->hide();
     }
 };
 
@@ -147,16 +117,16 @@ void TestImageWindowTools::autoRange()
     QFETCH(bool, distanceRange);
 
     Program program;
-    QVERIFY2(program.start(), qPrintable(program.sim ? program.sim->errorString() : QString()));
+    QVERIFY2(program.start(), qPrintable(program.sim->errorString()));
     Settings* settings = program.context.settings();
-    QVERIFY(program.panel->selectViewMode(mode));
+    QVERIFY(program.view->selectViewMode(mode));
     QVERIFY(program.snapshot());
-    WindowDemo* demo = program.panel->windowDemo();
+    WindowDemo* demo = program.view->windowDemo();
     QVERIFY(QTest::qWaitForWindowExposed(demo));
     auto* tools = demo->findChild<ImageWindowTools*>();
     QVERIFY(tools);
     QVERIFY(tools->autoRangeAction()->isEnabled());
-    ImageViewBase* view = program.panel->viewOfMode(mode);
+    ImageViewBase* view = program.view->viewOfMode(mode);
 
     const Settings3D* s3d = settings->settings3D();
     if (distanceRange) {
@@ -169,7 +139,7 @@ void TestImageWindowTools::autoRange()
 
     // The key works on the image window as the tool button does.
     QVERIFY(activate(demo));
-    QSignalSpy shown(program.panel, &WidgetView::pictureShown);
+    QSignalSpy shown(program.view, &WidgetView::pictureShown);
     QTest::keyClick(demo, Qt::Key_A);
 
     if (distanceRange) {
@@ -198,7 +168,7 @@ void TestImageWindowTools::autoRange()
         QVERIFY2(view->hiddenPixelsNote().isEmpty(), qPrintable(view->hiddenPixelsNote()));
         QCOMPARE(tools->noteLabel()->text(), QString());
     } else {
-        auto* amplitude = program.panel->amplitudeView();
+        auto* amplitude = program.view->amplitudeView();
         const int full = settings->distanceCalculation()->maxAmplitude();
         QTRY_VERIFY(shown.count() > 0);
         QVERIFY2(amplitude->rangeMaximum() < full, qPrintable(QString::number(amplitude->rangeMaximum())));
@@ -207,7 +177,7 @@ void TestImageWindowTools::autoRange()
         QVERIFY(end);
         QCOMPARE(end->text(), QString::number(amplitude->rangeMaximum()));
         // Another amplitude mode has another scale: the full range again.
-        QVERIFY(program.panel->selectViewMode(3));
+        QVERIFY(program.view->selectViewMode(3));
         QVERIFY(program.snapshot());
         QCOMPARE(amplitude->rangeMaximum(), full);
         QCOMPARE(end->text(), QString::number(full));
@@ -217,14 +187,14 @@ void TestImageWindowTools::autoRange()
 void TestImageWindowTools::savingAndCopying()
 {
     Program program;
-    QVERIFY2(program.start(), qPrintable(program.sim ? program.sim->errorString() : QString()));
-    QVERIFY(program.panel->selectViewMode(1));
+    QVERIFY2(program.start(), qPrintable(program.sim->errorString()));
+    QVERIFY(program.view->selectViewMode(1));
     QVERIFY(program.snapshot());
-    WindowDemo* demo = program.panel->windowDemo();
+    WindowDemo* demo = program.view->windowDemo();
     QVERIFY(QTest::qWaitForWindowExposed(demo));
     auto* tools = demo->findChild<ImageWindowTools*>();
     QVERIFY(tools);
-    ImageViewBase* view = program.panel->viewOfMode(1);
+    ImageViewBase* view = program.view->viewOfMode(1);
     const QImage picture = view->pictureToSave();
     QVERIFY(!picture.isNull());
 
@@ -261,11 +231,11 @@ void TestImageWindowTools::savingAndCopying()
 void TestImageWindowTools::spinBoxesTakeTheWheelOnlyWithFocus()
 {
     Program program;
-    QVERIFY2(program.start(), qPrintable(program.sim ? program.sim->errorString() : QString()));
+    QVERIFY2(program.start(), qPrintable(program.sim->errorString()));
     // The point cloud's own fields and the windows with fields of their own are open too.
-    QVERIFY(program.panel->selectViewMode(5));
+    QVERIFY(program.view->selectViewMode(5));
     QVERIFY(program.snapshot());
-    QVERIFY(QTest::qWaitForWindowExposed(program.panel->windowDemo()));
+    QVERIFY(QTest::qWaitForWindowExposed(program.view->windowDemo()));
 
     int checked = 0;
     QAbstractSpinBox* plainBox = nullptr;

@@ -1,3 +1,5 @@
+#include "support/ProgramRun.h"
+#include "support/RegionTruth.h"
 #include "support/SimulatorProcess.h"
 #include "support/TestMain.h"
 
@@ -7,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -21,63 +22,15 @@ namespace {
 // target's dark stripes (below the minimum amplitude of the default configuration).
 const QRect kWall(QPoint(156, 60), QPoint(190, 110));
 
-struct Run
-{
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray output;
-    QString errors;
-};
-
-// The layout of sim.lastFrame and sim.truth: images, columns, rows, then int32 values.
-struct Report
-{
-    int images = 0;
-    int columns = 0;
-    int rows = 0;
-    QVector<qint32> values;
-    qint32 value(int image, int column, int row) const
-    {
-        return values.at((image * rows + row) * columns + column);
-    }
-};
-
-Report parseReport(const QByteArray& bytes)
-{
-    Report report;
-    if (bytes.size() < 12)
-        return report;
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    report.images = qFromLittleEndian<qint32>(data);
-    report.columns = qFromLittleEndian<qint32>(data + 4);
-    report.rows = qFromLittleEndian<qint32>(data + 8);
-    const int count = report.images * report.columns * report.rows;
-    if (bytes.size() != 12 + 4 * count)
-        return Report();
-    for (int i = 0; i < count; ++i)
-        report.values.append(qFromLittleEndian<qint32>(data + 12 + 4 * i));
-    return report;
-}
-
-int stateValue(const QByteArray& state, const QByteArray& key)
-{
-    for (const QByteArray& line : state.split('\n')) {
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1).toInt();
-    }
-    return -1;
-}
-
 // Millimetres per distance word at the simulator's modulation frequency.
 double millimetresPerLsb(const SimulatorProcess& sim)
 {
-    const QByteArray state = sim.exchange("sim.state");
     const QByteArray list = sim.exchange("getModulationFrequencies");
-    const int index = stateValue(state, "frequencyIndex");
+    const int index = sim.stateNumber("frequencyIndex");
     if (list.size() != 32 || index < 0 || index > 7)
         return 0;
     const int kHz = qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(list.constData()) + 4 * index);
-    const double rangeMm = double(stateValue(state, "speedOfLight")) / kHz;
+    const double rangeMm = double(sim.stateNumber("speedOfLight")) / kHz;
     return std::trunc(rangeMm) / 30000.0;
 }
 } // namespace
@@ -95,7 +48,7 @@ private slots:
     void malformedOptionsAreRefused();
 
 private:
-    Run run(const QStringList& arguments);
+    ProgramRun run(const QStringList& arguments);
     QStringList connectTo(const SimulatorProcess& sim) const;
 
     QTemporaryDir home;
@@ -104,27 +57,11 @@ private:
 void TestMeasure::initTestCase()
 {
     QVERIFY(home.isValid());
-    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("tmp")));
 }
 
-Run TestMeasure::run(const QStringList& arguments)
+ProgramRun TestMeasure::run(const QStringList& arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("KESTRANE_NONINTERACTIVE"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KESTRANE_CLIENT_PATH), arguments);
-    Run result;
-    result.finished = process.waitForFinished(180000);
-    if (!result.finished)
-        process.kill();
-    process.waitForFinished(5000);
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = process.readAllStandardOutput();
-    result.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
+    return runProgram(QStringLiteral(KESTRANE_CLIENT_PATH), arguments, home.path());
 }
 
 QStringList TestMeasure::connectTo(const SimulatorProcess& sim) const
@@ -143,7 +80,7 @@ void TestMeasure::measurementMatchesTheGroundTruth()
                                .arg(kWall.top())
                                .arg(kWall.right())
                                .arg(kWall.bottom());
-    const Run result =
+    const ProgramRun result =
         run(connectTo(sim) + QStringList{QStringLiteral("--measure"), QStringLiteral("30"),
                                          QStringLiteral("--region"), region, QStringLiteral("--ground-truth"),
                                          QStringLiteral("4000"), QStringLiteral("--report"), reportPath});
@@ -164,42 +101,25 @@ void TestMeasure::measurementMatchesTheGroundTruth()
     // What the simulator put into the last frame: the noise-free words and the noise applied.
     const double mmPerLsb = millimetresPerLsb(sim);
     QVERIFY(mmPerLsb > 0);
-    const Report truth = parseReport(sim.exchange("sim.truth"));
-    const Report frame = parseReport(sim.exchange("sim.lastFrame"));
+    const SimFrameReport truth = sim.report("sim.truth");
+    const SimFrameReport frame = sim.report("sim.lastFrame");
     QCOMPARE(truth.images, 2);
     QCOMPARE(frame.images, 2);
-    double truthSum = 0, sigmaSquares = 0;
-    int valid = 0;
-    QVector<double> truthMm;
-    for (int row = kWall.top(); row <= kWall.bottom(); ++row) {
-        for (int column = kWall.left(); column <= kWall.right(); ++column) {
-            // The figures cover the pixels with a distance (a hot pixel of the region reads
-            // as ADC overflow in every frame).
-            const int word = frame.value(0, column, row);
-            if (word < 0 || word >= 30000)
-                continue;
-            ++valid;
-            truthSum += truth.value(0, column, row) / 1000.0;
-            truthMm.append(truth.value(0, column, row) / 1000.0 * mmPerLsb);
-            const double sigma = truth.value(1, column, row) / 1000.0;
-            sigmaSquares += sigma * sigma;
-        }
-    }
+    const RegionTruth wall = regionTruth(truth, frame, kWall, mmPerLsb);
     const int pixels = kWall.width() * kWall.height();
-    QVERIFY(valid > pixels * 0.99);
-    const double truthMeanMm = truthSum / valid * mmPerLsb;
-    const double noiseMm = std::sqrt(sigmaSquares / valid) * mmPerLsb;
+    QVERIFY(wall.valid > pixels * 0.99);
 
     // The region's pixels are valid or not in every frame alike: the window's fill rate is the
     // last frame's.
-    QCOMPARE(json.value(QStringLiteral("fill_rate_percent")).toDouble(), 100.0 * valid / pixels);
+    QCOMPARE(json.value(QStringLiteral("fill_rate_percent")).toDouble(), 100.0 * wall.valid / pixels);
     const double meanMm = json.value(QStringLiteral("mean_distance_mm")).toDouble();
-    QVERIFY2(std::abs(meanMm - truthMeanMm) < 1.0,
-             qPrintable(QStringLiteral("%1 against %2").arg(meanMm).arg(truthMeanMm)));
+    QVERIFY2(std::abs(meanMm - wall.meanMm) < 1.0,
+             qPrintable(QStringLiteral("%1 against %2").arg(meanMm).arg(wall.meanMm)));
     const double temporal = json.value(QStringLiteral("temporal_noise_rms_mm")).toDouble();
-    QVERIFY2(std::abs(temporal - noiseMm) < 0.05 * noiseMm,
-             qPrintable(QStringLiteral("%1 against %2").arg(temporal).arg(noiseMm)));
+    QVERIFY2(std::abs(temporal - wall.noiseRmsMm) < 0.05 * wall.noiseRmsMm,
+             qPrintable(QStringLiteral("%1 against %2").arg(temporal).arg(wall.noiseRmsMm)));
     // The median error against the typed distance.
+    QVector<double> truthMm = wall.distancesMm;
     std::sort(truthMm.begin(), truthMm.end());
     const int middle = truthMm.size() / 2;
     const double truthMedian =
@@ -220,7 +140,7 @@ void TestMeasure::sweepOfTheIntegrationTime()
     SimulatorProcess sim;
     QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
     const QString folder = home.filePath(QStringLiteral("sweep"));
-    const Run result =
+    const ProgramRun result =
         run(connectTo(sim) +
             QStringList{QStringLiteral("--measure"), QStringLiteral("10"), QStringLiteral("--region"),
                         QStringLiteral("156,60,190,110"), QStringLiteral("--sweep"),
@@ -242,7 +162,7 @@ void TestMeasure::sweepOfTheIntegrationTime()
         previous = noise;
     }
     // The parameter is back at the configuration's value.
-    QCOMPARE(stateValue(sim.exchange("sim.state"), "integrationTime3D"), 1800);
+    QCOMPARE(sim.stateNumber("integrationTime3D"), 1800);
 
     QFile csv(QDir(folder).filePath(QStringLiteral("sweep.csv")));
     QVERIFY(csv.open(QIODevice::ReadOnly));
@@ -272,7 +192,7 @@ void TestMeasure::malformedOptionsAreRefused()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    const Run result = run(arguments);
+    const ProgramRun result = run(arguments);
     QVERIFY(result.finished);
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.errors.contains(message), qPrintable(result.errors));

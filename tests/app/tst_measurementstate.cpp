@@ -1,15 +1,11 @@
-#include "app/ApplicationContext.h"
-#include "app/DialogStart.h"
-#include "app/StartupManager.h"
 #include "app/WidgetView.h"
-#include "app/WindowMain.h"
 #include "measurement/InfoAmplitude.h"
 #include "measurement/InfoDistance.h"
 #include "measurement/InfoGrayscale.h"
 #include "measurement/InfoPixelScope.h"
 #include "measurement/InfoPixelTimeScope.h"
 #include "settings/SettingsManager.h"
-#include "support/SimulatorProcess.h"
+#include "support/ProgramRig.h"
 #include "support/TestMain.h"
 #include "views/ImageViewBase.h"
 #include "views/WidgetAmplitude.h"
@@ -18,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <qwt_plot.h>
 
@@ -74,26 +69,12 @@ void TestMeasurementState::windowsKeepTheirState()
     QFETCH(QString, infoTitle);
     QFETCH(bool, timeScope);
 
-    QTemporaryDir temporary;
-    qputenv("TMPDIR", temporary.path().toLocal8Bit());
-    SimulatorProcess sim({QStringLiteral("--chip"), QStringLiteral("zc320")});
-    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
+    ProgramRig program({QStringLiteral("--chip"), QStringLiteral("zc320")});
+    QVERIFY2(program.startFromDialog(), qPrintable(program.sim->errorString()));
+    Settings* settings = program.settings();
+    QVERIFY(program.show());
 
-    ApplicationContext context;
-    Settings* settings = context.settings();
-    StartupManager startup(&context);
-    DialogStart dialog(&startup);
-    settings->socket()->setPort(sim.port());
-    dialog.overrideAddress(QStringLiteral("127.0.0.1"));
-    WindowMain window(&context, &startup);
-    window.setOfferPreConfiguration(false);
-    dialog.on_tbDefault_clicked();
-    window.initialize(true);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-    auto* panel = window.findChild<WidgetView*>(QStringLiteral("view"));
-    QVERIFY(panel);
+    WidgetView* panel = program.view;
     panel->selectViewMode(mode);
     ImageViewBase* view = panel->viewOfMode(mode);
     auto* infoBox = panel->findChild<QCheckBox*>(QStringLiteral("cbPixelInfo"));
@@ -149,7 +130,7 @@ void TestMeasurementState::windowsKeepTheirState()
     // A configuration saved and loaded again, as the save/load page does it.
     settings->requestStop();
     QTRY_VERIFY_WITH_TIMEOUT(!settings->running(), 10000);
-    const QString file = temporary.filePath(QStringLiteral("kept.xml"));
+    const QString file = program.temp->dir.filePath(QStringLiteral("kept.xml"));
     SettingsManager manager(settings);
     QVERIFY(manager.saveConfig(file));
     QVERIFY(manager.loadConfig(file));

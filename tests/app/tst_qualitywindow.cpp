@@ -1,11 +1,7 @@
-#include "app/ApplicationContext.h"
-#include "app/StartupManager.h"
-#include "app/WidgetView.h"
-#include "app/WindowMain.h"
 #include "measurement/DepthQualityWindow.h"
 #include "measurement/NoiseMapWindow.h"
-#include "settings/Settings.h"
-#include "support/SimulatorProcess.h"
+#include "support/ProgramRig.h"
+#include "support/RegionTruth.h"
 #include "support/TestMain.h"
 #include "views/WidgetDistance.h"
 #include "views/ZelLabel.h"
@@ -19,81 +15,22 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 // A part of the wall ahead, clear of the floor, the box, the block, the sphere and the target's
 // dark stripes.
 const QRect kWall(QPoint(156, 60), QPoint(190, 110));
 
-struct TempDirectory
-{
-    TempDirectory() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir.path().toLocal8Bit()); }
-    ~TempDirectory() { qputenv("TMPDIR", saved); }
-    QTemporaryDir dir;
-    QByteArray saved;
-};
-
-int stateValue(const SimulatorProcess& sim, const QByteArray& key)
-{
-    for (const QByteArray& line : sim.exchange("sim.state").split('\n')) {
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1).toInt();
-    }
-    return -1;
-}
-
-// The layout of sim.lastFrame and sim.truth: images, columns, rows, then int32 values.
-struct Report
-{
-    int images = 0, columns = 0, rows = 0;
-    QVector<qint32> values;
-    qint32 value(int image, int column, int row) const
-    {
-        return values.at((image * rows + row) * columns + column);
-    }
-};
-
-Report parseReport(const QByteArray& bytes)
-{
-    Report report;
-    if (bytes.size() < 12)
-        return report;
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    report.images = qFromLittleEndian<qint32>(data);
-    report.columns = qFromLittleEndian<qint32>(data + 4);
-    report.rows = qFromLittleEndian<qint32>(data + 8);
-    const int count = report.images * report.columns * report.rows;
-    if (bytes.size() != 12 + 4 * count)
-        return Report();
-    for (int i = 0; i < count; ++i)
-        report.values.append(qFromLittleEndian<qint32>(data + 12 + 4 * i));
-    return report;
-}
-
 // The program against the simulator, live video in the distance view, the quality window open.
-struct Program
+struct Program : ProgramRig
 {
-    Program() : sim({QStringLiteral("--chip"), QStringLiteral("zc320")})
-    {
-        Settings* s = context.settings();
-        s->socket()->setIp(QStringLiteral("127.0.0.1"));
-        s->socket()->setPort(sim.port());
-    }
+    Program() : ProgramRig(QStringList{QStringLiteral("--chip"), QStringLiteral("zc320")}) {}
     bool start()
     {
-        if (!sim.isRunning() || startup.connectToCamera() != StartupManager::Success)
-            return false;
-        window = std::make_unique<WindowMain>(&context, &startup);
-        window->setOfferPreConfiguration(false);
-        window->initialize(true);
-        view = window->findChild<WidgetView*>(QStringLiteral("view"));
-        if (!view || !view->selectViewMode(1))
+        if (!ProgramRig::start() || !view->selectViewMode(1))
             return false;
         view->findChild<QCheckBox*>(QStringLiteral("cbDepthQuality"))->setChecked(true);
         quality = view->depthQualityWindow();
@@ -121,12 +58,6 @@ struct Program
         QTest::qWait(300);
     }
 
-    TempDirectory temp;
-    SimulatorProcess sim;
-    ApplicationContext context;
-    StartupManager startup{&context};
-    std::unique_ptr<WindowMain> window;
-    WidgetView* view = nullptr;
     DepthQualityWindow* quality = nullptr;
     int updates = 0;
 };
@@ -145,7 +76,7 @@ private slots:
 void TestQualityWindow::windowMatchesTheGroundTruth()
 {
     Program program;
-    QVERIFY2(program.start(), qPrintable(program.sim.errorString()));
+    QVERIFY2(program.start(), qPrintable(program.sim->errorString()));
     DepthQualityWindow* quality = program.quality;
     QVERIFY(program.seeUpdates(2));
 
@@ -188,7 +119,7 @@ void TestQualityWindow::windowMatchesTheGroundTruth()
 
     // Metrics recorded per frame; the window measures the region from the next frame on.
     quality->findChild<QCheckBox*>(QStringLiteral("cbGroundTruth"))->setChecked(true);
-    const QString recordPath = program.temp.dir.filePath(QStringLiteral("metrics.csv"));
+    const QString recordPath = program.temp->dir.filePath(QStringLiteral("metrics.csv"));
     QVERIFY(quality->startRecording(recordPath));
     quality->setNoiseMapVisible(true);
     QVERIFY(program.seeUpdates(1));
@@ -199,32 +130,19 @@ void TestQualityWindow::windowMatchesTheGroundTruth()
     program.stopVideo();
     QCOMPARE(metrics.region, kWall);
 
-    const Report truth = parseReport(program.sim.exchange("sim.truth"));
-    const Report frame = parseReport(program.sim.exchange("sim.lastFrame"));
+    const SimFrameReport truth = program.sim->report("sim.truth");
+    const SimFrameReport frame = program.sim->report("sim.lastFrame");
     QCOMPARE(truth.images, 2);
     const double mmPerLsb = DepthQualitySetup::lensOf(program.context.settings()).millimetresPerLsb;
     QVERIFY(mmPerLsb > 0);
-    double truthSum = 0, sigmaSquares = 0;
-    int valid = 0;
-    for (int row = kWall.top(); row <= kWall.bottom(); ++row) {
-        for (int column = kWall.left(); column <= kWall.right(); ++column) {
-            const int word = frame.value(0, column, row);
-            if (word < 0 || word >= 30000)
-                continue;
-            ++valid;
-            truthSum += truth.value(0, column, row) / 1000.0;
-            const double sigma = truth.value(1, column, row) / 1000.0;
-            sigmaSquares += sigma * sigma;
-        }
-    }
+    const RegionTruth wall = regionTruth(truth, frame, kWall, mmPerLsb);
     const int pixels = kWall.width() * kWall.height();
-    const double truthMeanMm = truthSum / valid * mmPerLsb;
-    const double noiseMm = std::sqrt(sigmaSquares / valid) * mmPerLsb;
-    QCOMPARE(metrics.fillRatePercent, 100.0 * valid / pixels);
-    QVERIFY2(std::abs(metrics.meanDistanceMm - truthMeanMm) < 1.0,
-             qPrintable(QStringLiteral("%1 against %2").arg(metrics.meanDistanceMm).arg(truthMeanMm)));
-    QVERIFY2(std::abs(metrics.temporalNoiseRmsMm - noiseMm) < 0.05 * noiseMm,
-             qPrintable(QStringLiteral("%1 against %2").arg(metrics.temporalNoiseRmsMm).arg(noiseMm)));
+    QCOMPARE(metrics.fillRatePercent, 100.0 * wall.valid / pixels);
+    QVERIFY2(std::abs(metrics.meanDistanceMm - wall.meanMm) < 1.0,
+             qPrintable(QStringLiteral("%1 against %2").arg(metrics.meanDistanceMm).arg(wall.meanMm)));
+    QVERIFY2(
+        std::abs(metrics.temporalNoiseRmsMm - wall.noiseRmsMm) < 0.05 * wall.noiseRmsMm,
+        qPrintable(QStringLiteral("%1 against %2").arg(metrics.temporalNoiseRmsMm).arg(wall.noiseRmsMm)));
     QVERIFY(std::abs(metrics.tiltHorizontalDeg) < 0.5);
     QVERIFY(std::abs(metrics.tiltVerticalDeg) < 0.5);
     QVERIFY(metrics.hasGroundTruth);
@@ -257,9 +175,9 @@ void TestQualityWindow::windowMatchesTheGroundTruth()
     QVERIFY2(map->hoverText().startsWith(QStringLiteral("(156, 60): ")), qPrintable(map->hoverText()));
 
     // A recording that cannot be written stops and says where.
-    QVERIFY(!quality->startRecording(program.temp.dir.filePath(QStringLiteral("missing/metrics.csv"))));
+    QVERIFY(!quality->startRecording(program.temp->dir.filePath(QStringLiteral("missing/metrics.csv"))));
     QVERIFY(quality->statusText().contains(QStringLiteral("missing/metrics.csv")));
-    const QString folder = program.temp.dir.filePath(QStringLiteral("gone"));
+    const QString folder = program.temp->dir.filePath(QStringLiteral("gone"));
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(quality->startRecording(folder + QStringLiteral("/metrics.csv")));
     QVERIFY(QDir(folder).removeRecursively());
@@ -275,9 +193,9 @@ void TestQualityWindow::windowMatchesTheGroundTruth()
 void TestQualityWindow::cancelledSweepRestoresTheParameter()
 {
     Program program;
-    QVERIFY2(program.start(), qPrintable(program.sim.errorString()));
+    QVERIFY2(program.start(), qPrintable(program.sim->errorString()));
     DepthQualityWindow* quality = program.quality;
-    const int original = stateValue(program.sim, "integrationTime3D");
+    const int original = program.sim->stateNumber("integrationTime3D");
     QVERIFY(original > 0);
     quality->findChild<QLineEdit*>(QStringLiteral("leValues"))
         ->setText(QStringLiteral("300, 600, 900, 1200"));
@@ -293,12 +211,12 @@ void TestQualityWindow::cancelledSweepRestoresTheParameter()
     // Cancelled while the second value is measured.
     QVERIFY(QTest::qWaitFor([&] { return quality->parameterSweep()->rows().size() == 1; }, 30000));
     QCOMPARE(progress->text(), QStringLiteral("value 2 of 4"));
-    QVERIFY(QTest::qWaitFor([&] { return stateValue(program.sim, "integrationTime3D") == 600; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return program.sim->stateNumber("integrationTime3D") == 600; }, 10000));
     quality->findChild<QPushButton*>(QStringLiteral("pbCancelSweep"))->click();
     QVERIFY(QTest::qWaitFor([&] { return finished; }, 30000));
     QVERIFY(cancelled);
     QCOMPARE(quality->parameterSweep()->rows().size(), 1);
-    QCOMPARE(stateValue(program.sim, "integrationTime3D"), original);
+    QCOMPARE(program.sim->stateNumber("integrationTime3D"), original);
     QCOMPARE(program.window->findChild<QSpinBox*>(QStringLiteral("sbIntegrationTime3D"))->value(), original);
     QVERIFY(quality->statusText().contains(QStringLiteral("back at ") + QString::number(original)));
     program.stopVideo();

@@ -1,14 +1,13 @@
-#include "app/ApplicationContext.h"
 #include "app/ReplayProcess.h"
-#include "app/StartupManager.h"
-#include "app/WidgetView.h"
-#include "app/WindowMain.h"
 #include "config/ControllerReplay.h"
 #include "frames/DataInformationSample.h"
 #include "link/Replies.h"
 #include "measurement/InfoDistance.h"
+#include "support/ProgramRig.h"
+#include "support/ProgramRun.h"
 #include "support/SimulatorProcess.h"
 #include "support/TestMain.h"
+#include "support/TestRecording.h"
 #include "views/PointCloudGeometry.h"
 #include "views/WidgetDistance.h"
 #include "views/WidgetPointCloud.h"
@@ -21,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -35,62 +33,32 @@
 #include <memory>
 
 namespace {
-constexpr int kColumns = 328;
-constexpr int kRows = 252;
-constexpr int kX1 = 4, kX2 = 323, kY1 = 6, kY2 = 245;
+using namespace TestRecording;
 constexpr int kFrames = 4;
 constexpr int kLowAmplitude = 65300;
-
-// Settings that differ from the chip's default configuration, so that taking them over shows.
-QByteArray keyFile()
-{
-    return "columns=320\nrows=240\nunit=LSB\nmode=DCS_Grayscale\n#ROI\ntop_left_X=4\nbottom_right_X=323\n"
-           "top_left_Y=6\nbottom_right_Y=245\n#MODULATION\nFrequency_Hz=10000000\n#DISTANCE CALCULATION\n"
-           "pi_delay=1\ndual_MGX=0\nmodulation=sinusoidal\n#INTEGRATION TIME  us\n"
-           "Integration_time_grayscale_us=15000\nIntegration_time_tof_us=700\n#TRANSFORMATION\n"
-           "horizontal_flip=0\nvertical_flip=0\n#BINNING AND REDUCTION\nbinning_vertical=0\n"
-           "binning_horizontal=0\nrow_reduction=0\n#DATA VALIDATION\nsaturation=0\nADC_overflow=0\n";
-}
 
 // A raw recording of noise-free simulator frames 0, 8, 16, ... (the sphere moves across the
 // picture, so every frame differs), written as the DCS + grayscale view's recorder writes it.
 QString makeRecording(const QString& folder)
 {
-    QDir().mkpath(folder);
-    SimulatorProcess sim({"--no-noise"});
-    if (!sim.isRunning())
-        return QString();
-    sim.exchange("enablePiDelay 1");
-    QByteArray index;
-    for (int f = 0; f < kFrames; ++f) {
-        sim.exchange("sim.frame " + QByteArray::number(8 * f));
-        sim.exchange("getDCSTOFAndGrayscaleSorted");
-        const QByteArray report = sim.exchange("sim.lastFrame");
-        QByteArray bin;
-        for (int part = 0; part < 5; ++part) {
-            for (int row = kY1; row <= kY2; ++row) {
-                for (int column = kX1; column <= kX2; ++column) {
-                    const qint64 at = 12 + 4 * ((qint64(part) * kRows + row) * kColumns + column);
-                    const auto v =
-                        at + 4 <= report.size()
-                            ? static_cast<quint16>(qFromLittleEndian<qint32>(report.constData() + at))
-                            : quint16(0);
-                    bin.append(char(v >> 8)).append(char(v & 0xFF));
-                }
-            }
-        }
-        const QString record = QStringLiteral("desk_20261213-101502-%1").arg(f, 3, 10, QLatin1Char('0'));
-        QFile binFile(folder + QLatin1Char('/') + record + QStringLiteral(".bin"));
-        QFile keys(folder + QLatin1Char('/') + record + QStringLiteral(".txt"));
-        if (!binFile.open(QIODevice::WriteOnly) || binFile.write(bin) != bin.size() ||
-            !keys.open(QIODevice::WriteOnly) || keys.write(keyFile()) < 0)
-            return QString();
-        index += record.toLatin1() + '\n';
-    }
-    QFile indexFile(folder + QStringLiteral("/desk_20261213-101502.idx"));
-    if (!indexFile.open(QIODevice::WriteOnly) || indexFile.write(index) != index.size())
-        return QString();
-    return indexFile.fileName();
+    TestRecording::Plan plan;
+    plan.folder = folder;
+    plan.stem = QStringLiteral("desk_20261213-101502");
+    plan.frames = kFrames;
+    plan.frameStep = 8;
+    return TestRecording::write(plan);
+}
+
+// A port on loopback that nothing listens on: the program is offline until a recording opens.
+constexpr quint16 kNobodyListens = 1;
+
+// The program's window shown in the distance view, the recording opened in it.
+bool openInDistanceView(ProgramRig& program, const QString& recording)
+{
+    if (!program.show())
+        return false;
+    program.view->selectViewMode(1);
+    return program.window->openRecording(recording, QStringLiteral(KESTRANE_SIM_PATH));
 }
 
 // A fingerprint of the amplitudes of the frame shown last: the moving sphere changes them even
@@ -217,23 +185,12 @@ void TestReplayInClient::replayPositionReplies()
 
 void TestReplayInClient::openStepSeekAndClose()
 {
-    ApplicationContext context;
-    Settings* settings = context.settings();
-    // Offline before: nothing listens on the stored address.
-    settings->socket()->setIp(QStringLiteral("127.0.0.1"));
-    settings->socket()->setPort(1);
-    StartupManager manager(&context);
-    const QString rememberedBefore = manager.lastIp();
-    WindowMain window(&context, &manager);
-    window.setOfferPreConfiguration(false);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* view = window.findChild<WidgetView*>(QStringLiteral("view"));
-    QVERIFY(view);
-    view->selectViewMode(1);
-
-    QVERIFY2(window.openRecording(recording, QStringLiteral(KESTRANE_SIM_PATH)),
-             qPrintable(window.recordingError()));
+    ProgramRig program(kNobodyListens);
+    WindowMain& window = *program.window;
+    WidgetView* view = program.view;
+    Settings* settings = program.settings();
+    const QString rememberedBefore = program.startup.lastIp();
+    QVERIFY2(openInDistanceView(program, recording), qPrintable(window.recordingError()));
     ReplayProcess* replay = window.replayProcess();
     QVERIFY(replay && replay->running());
     const qint64 pid = replay->processId();
@@ -242,7 +199,7 @@ void TestReplayInClient::openStepSeekAndClose()
     QCOMPARE(settings->modulation()->currentFrequencyHz(), 10000000);
     QCOMPARE(settings->roi()->x1(), kX1);
     QCOMPARE(settings->roi()->y2(), kY2);
-    QCOMPARE(manager.lastIp(), rememberedBefore);
+    QCOMPARE(program.startup.lastIp(), rememberedBefore);
 
     PlaybackBar* bar = window.playbackBar();
     QVERIFY(bar && bar->isVisible());
@@ -309,24 +266,15 @@ void TestReplayInClient::openStepSeekAndClose()
     QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 5000);
     QVERIFY(!bar->isVisible());
     QVERIFY(!settings->running());
-    QCOMPARE(manager.lastIp(), rememberedBefore);
+    QCOMPARE(program.startup.lastIp(), rememberedBefore);
 }
 
 void TestReplayInClient::playsEveryRecordedFrameInOrder()
 {
-    ApplicationContext context;
-    context.settings()->socket()->setIp(QStringLiteral("127.0.0.1"));
-    context.settings()->socket()->setPort(1);
-    StartupManager manager(&context);
-    WindowMain window(&context, &manager);
-    window.setOfferPreConfiguration(false);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* view = window.findChild<WidgetView*>(QStringLiteral("view"));
-    QVERIFY(view);
-    view->selectViewMode(1);
-    QVERIFY2(window.openRecording(recording, QStringLiteral(KESTRANE_SIM_PATH)),
-             qPrintable(window.recordingError()));
+    ProgramRig program(kNobodyListens);
+    WindowMain& window = *program.window;
+    WidgetView* view = program.view;
+    QVERIFY2(openInDistanceView(program, recording), qPrintable(window.recordingError()));
     PlaybackBar* bar = window.playbackBar();
     WidgetDistance* distance = view->distanceView();
 
@@ -377,13 +325,10 @@ void TestReplayInClient::loggingRunWritesTheRecordedValues()
 {
     const QString out = dir.filePath(QStringLiteral("logging"));
     QDir().mkpath(out);
-    QProcess client;
-    client.start(QStringLiteral(KESTRANE_CLIENT_PATH),
-                 {"--replay", recording, "--load-default", "--view-mode", "1", "--capture", "3", "--log-path",
-                  out, "--log-name", "desk"});
-    QVERIFY(client.waitForFinished(120000));
-    QVERIFY2(client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0,
-             client.readAllStandardError().constData());
+    const ProgramRun client = runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
+                                         {"--replay", recording, "--load-default", "--view-mode", "1",
+                                          "--capture", "3", "--log-path", out, "--log-name", "desk"});
+    QVERIFY2(client.exitCode == 0, qPrintable(client.errors));
 
     const QStringList reports = QDir(out).entryList({QStringLiteral("desk_*.txt")});
     QCOMPARE(reports.size(), 1);
@@ -467,11 +412,8 @@ void TestReplayInClient::refusedRecordingShowsTheReplaysMessage()
     out.write(index);
     out.close();
 
-    ApplicationContext context;
-    context.settings()->socket()->setIp(QStringLiteral("127.0.0.1"));
-    context.settings()->socket()->setPort(1);
-    StartupManager manager(&context);
-    WindowMain window(&context, &manager);
+    ProgramRig program(kNobodyListens);
+    WindowMain& window = *program.window;
     QVERIFY(!window.openRecording(file, simulator));
     QVERIFY2(window.recordingError().contains(message), qPrintable(window.recordingError()));
     QVERIFY(!window.replayProcess());

@@ -1,14 +1,9 @@
-#include "app/ApplicationContext.h"
-#include "app/DialogStart.h"
-#include "app/StartupManager.h"
-#include "app/WidgetView.h"
-#include "app/WindowMain.h"
 #include "frames/DataCorrelationSamples.h"
 #include "frames/DataInformationSample.h"
 #include "frames/DataPixelfield.h"
 #include "link/Commands.h"
 #include "render/ZelImageCreator.h"
-#include "support/SimulatorProcess.h"
+#include "support/ProgramRig.h"
 #include "support/TestMain.h"
 #include "views/WidgetAmplitude.h"
 #include "views/WidgetDCS.h"
@@ -19,10 +14,7 @@
 #include <QLabel>
 #include <QRect>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -79,29 +71,15 @@ void TestSensorSizes::livePictureHasTheSensorSize()
     QFETCH(QSize, sensor);
     QFETCH(QString, corner);
 
-    QTemporaryDir temporary;
-    qputenv("TMPDIR", temporary.path().toLocal8Bit());
-    SimulatorProcess sim({QStringLiteral("--chip"), chip});
-    QVERIFY2(sim.isRunning(), qPrintable(sim.errorString()));
-
-    ApplicationContext context;
-    Settings* settings = context.settings();
-    StartupManager startup(&context);
-    DialogStart dialog(&startup);
-    settings->socket()->setPort(sim.port());
-    dialog.overrideAddress(QStringLiteral("127.0.0.1"));
-    WindowMain window(&context, &startup);
-    window.setOfferPreConfiguration(false);
-    dialog.on_tbDefault_clicked();
-    window.initialize(true);
+    ProgramRig program({QStringLiteral("--chip"), chip});
+    QVERIFY2(program.startFromDialog(), qPrintable(program.sim->errorString()));
+    Settings* settings = program.settings();
     // The program does not send pi delay to the camera yet: tell the camera what the loaded
     // configuration says, so that it delivers the samples the decoder expects.
-    sim.exchange(Commands::enablePiDelay(settings->distanceCalculation()->piDelay()).toLatin1());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    program.sim->exchange(Commands::enablePiDelay(settings->distanceCalculation()->piDelay()).toLatin1());
+    QVERIFY(program.show());
 
-    auto* panel = window.findChild<WidgetView*>(QStringLiteral("view"));
-    QVERIFY(panel);
+    WidgetView* panel = program.view;
     if (mode != 10)
         panel->selectViewMode(mode);
     ImageViewBase* view = nullptr;
@@ -122,9 +100,8 @@ void TestSensorSizes::livePictureHasTheSensorSize()
         view = panel->flimView();
         break;
     }
-    QSignalSpy shown(panel, &WidgetView::pictureShown);
     panel->on_pbGetVideo_clicked();
-    QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, 20000);
+    QVERIFY(program.seePictures(2, 20000));
     settings->requestStop();
     QTRY_VERIFY_WITH_TIMEOUT(!settings->running(), 10000);
 
@@ -177,7 +154,7 @@ void TestSensorSizes::livePictureHasTheSensorSize()
     if (!fields[0].second.isNull())
         QCOMPARE(view->displayed(0).convertToFormat(QImage::Format_RGB32), fields[0].second);
 
-    window.hide();
+    program.window->hide();
 }
 
 KESTRANE_TEST_MAIN(TestSensorSizes)

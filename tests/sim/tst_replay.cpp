@@ -1,11 +1,12 @@
+#include "support/ProgramRun.h"
 #include "support/SimulatorProcess.h"
 #include "support/TestMain.h"
+#include "support/TestRecording.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -39,31 +40,7 @@ private:
 };
 
 namespace {
-constexpr int kColumns = 328;
-constexpr int kRows = 252;
-constexpr int kX1 = 4, kX2 = 323, kY1 = 6, kY2 = 245;
-constexpr int kWidth = kX2 - kX1 + 1;
-constexpr int kHeight = kY2 - kY1 + 1;
-constexpr int kBlock = kWidth * kHeight;
-
-QVector<qint32> frameOf(const QByteArray& report)
-{
-    QVector<qint32> values((report.size() - 12) / 4);
-    for (int i = 0; i < values.size(); ++i)
-        values[i] = qFromLittleEndian<qint32>(report.constData() + 12 + 4 * i);
-    return values;
-}
-
-QByteArray keyFile(int columns = kWidth)
-{
-    return "columns=" + QByteArray::number(columns) + "\nrows=" + QByteArray::number(kHeight) +
-           "\nunit=LSB\nmode=DCS_Grayscale\n#ROI\ntop_left_X=4\nbottom_right_X=323\ntop_left_Y=6\n"
-           "bottom_right_Y=245\n#MODULATION\nFrequency_Hz=10000000\n#DISTANCE CALCULATION\npi_delay=1\n"
-           "dual_MGX=0\nmodulation=sinusoidal\n#INTEGRATION TIME  us\nIntegration_time_grayscale_us=15000\n"
-           "Integration_time_tof_us=700\n#TRANSFORMATION\nhorizontal_flip=0\nvertical_flip=0\n"
-           "#BINNING AND REDUCTION\nbinning_vertical=0\nbinning_horizontal=0\nrow_reduction=0\n"
-           "#DATA VALIDATION\nsaturation=0\nADC_overflow=0\n";
-}
+using namespace TestRecording;
 
 QString replyText(SimulatorProcess& sim, const QByteArray& command)
 {
@@ -81,34 +58,6 @@ int nextPosition(SimulatorProcess& sim)
 {
     const QRegularExpression pattern(QStringLiteral("\nnext (\\d+)(\n|$)"));
     return pattern.match(replyText(sim, "sim.replay")).captured(1).toInt();
-}
-
-struct Outcome
-{
-    int exitCode = -1;
-    QString errors;
-};
-
-Outcome runProgram(const QString& program, const QStringList& arguments, const QString& home = QString())
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!home.isEmpty()) {
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("TMPDIR"), home);
-        environment.insert(QStringLiteral("KESTRANE_NONINTERACTIVE"), QStringLiteral("1"));
-    }
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(180000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return outcome;
-    }
-    outcome.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return outcome;
 }
 
 QStringList recordNames(const QString& indexFile)
@@ -131,45 +80,15 @@ void TestReplay::initTestCase()
     QVERIFY(dir.isValid());
 }
 
-// A recording written from noise-free simulator frames 0, 40, 80, ... (the sphere moves, so the
-// frames differ), with the truth of each frame kept for comparison.
+// A recording of noise-free simulator frames 0, 40, 80, ... (the sphere moves, so the frames
+// differ), with the truth of each frame kept for comparison.
 QString TestReplay::makeRecording(const QString& name, int frames)
 {
-    const QString folder = dir.filePath(name);
-    QDir().mkpath(folder);
-    SimulatorProcess sim({"--no-noise"});
-    if (!sim.isRunning())
-        return QString();
-    sim.exchange("enablePiDelay 1");
-    truth.clear();
-    QByteArray index;
-    for (int f = 0; f < frames; ++f) {
-        sim.exchange("sim.frame " + QByteArray::number(40 * f));
-        sim.exchange("getDCSTOFAndGrayscaleSorted");
-        const QVector<qint32> frame = frameOf(sim.exchange("sim.lastFrame"));
-        truth.append(frame);
-        QByteArray bin;
-        for (int part = 0; part < 5; ++part) {
-            for (int row = kY1; row <= kY2; ++row) {
-                for (int column = kX1; column <= kX2; ++column) {
-                    const auto v =
-                        static_cast<quint16>(frame.value((part * kRows + row) * kColumns + column));
-                    bin.append(char(v >> 8)).append(char(v & 0xFF));
-                }
-            }
-        }
-        const QString record = QStringLiteral("rec_20260101-000000-%1").arg(f, 3, 10, QLatin1Char('0'));
-        QFile binFile(folder + QLatin1Char('/') + record + QStringLiteral(".bin"));
-        QFile keys(folder + QLatin1Char('/') + record + QStringLiteral(".txt"));
-        if (!binFile.open(QIODevice::WriteOnly) || binFile.write(bin) != bin.size() ||
-            !keys.open(QIODevice::WriteOnly) || keys.write(keyFile()) < 0)
-            return QString();
-        index += record.toLatin1() + '\n';
-    }
-    QFile indexFile(folder + QStringLiteral("/rec_20260101-000000.idx"));
-    if (!indexFile.open(QIODevice::WriteOnly) || indexFile.write(index) != index.size())
-        return QString();
-    return indexFile.fileName();
+    TestRecording::Plan plan;
+    plan.folder = dir.filePath(name);
+    plan.frames = frames;
+    plan.frameStep = 40;
+    return TestRecording::write(plan, &truth);
 }
 
 void TestReplay::servesTheRecordedFrames_data()
@@ -242,7 +161,7 @@ void TestReplay::servesTheRecordedFrames()
         QCOMPARE(position, next);
         // What goes out decodes to exactly the recorded words.
         QVERIFY(position >= 1 && position <= truth.size());
-        QVERIFY(frameOf(sim.exchange("sim.lastFrame")) == truth.at(position - 1));
+        QVERIFY(sim.report("sim.lastFrame").values == truth.at(position - 1));
     }
     QCOMPARE(got, served);
     QVERIFY(replyText(sim, "sim.replay seek 5").startsWith(QLatin1String("ERROR")));
@@ -262,8 +181,8 @@ void TestReplay::distanceAgreesWithTheScene()
         replay.exchange("getDistanceAndAmplitudeSorted");
         scene.exchange("sim.frame " + QByteArray::number(40 * f));
         scene.exchange("getDistanceAndAmplitudeSorted");
-        const QVector<qint32> got = frameOf(replay.exchange("sim.lastFrame"));
-        const QVector<qint32> want = frameOf(scene.exchange("sim.lastFrame"));
+        const QVector<qint32> got = replay.report("sim.lastFrame").values;
+        const QVector<qint32> want = scene.report("sim.lastFrame").values;
         QCOMPARE(got.size(), want.size());
         const int cells = kColumns * kRows;
         int compared = 0;
@@ -355,7 +274,8 @@ void TestReplay::brokenRecordingsAreRefused()
         else if (damage == QLatin1String("contradicts"))
             file.write(keyFile(100));
     }
-    const Outcome outcome = runProgram(QStringLiteral(KESTRANE_SIM_PATH), {"--replay", index, "--port", "0"});
+    const ProgramRun outcome =
+        runProgram(QStringLiteral(KESTRANE_SIM_PATH), {"--replay", index, "--port", "0"});
     QCOMPARE(outcome.exitCode, 2);
     QVERIFY2(outcome.errors.contains(message), qPrintable(outcome.errors));
 }
@@ -387,6 +307,13 @@ void TestReplay::recordReplayRecordIsByteExact()
     QDir().mkpath(first);
     QDir().mkpath(second);
     constexpr int frames = 3;
+    // The client's headless recording of `frames` frames from the camera on `port`.
+    auto record = [&](quint16 port, const QString& folder, const QString& name) {
+        return runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
+                          {"--ip", "127.0.0.1", "--port", QString::number(port), "--load-default", "--record",
+                           QString::number(frames), "--log-path", folder, "--log-name", name},
+                          home);
+    };
     {
         // No camera: nothing recorded, the reason on standard error.
         quint16 closedPort = 0;
@@ -394,10 +321,10 @@ void TestReplay::recordReplayRecordIsByteExact()
             SimulatorProcess gone;
             closedPort = gone.port();
         }
-        const Outcome refused = runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
-                                           {"--ip", "127.0.0.1", "--port", QString::number(closedPort),
-                                            "--record", "2", "--log-path", first},
-                                           home);
+        const ProgramRun refused = runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
+                                              {"--ip", "127.0.0.1", "--port", QString::number(closedPort),
+                                               "--record", "2", "--log-path", first},
+                                              home);
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.errors.contains(QLatin1String("cannot reach the camera")),
                  qPrintable(refused.errors));
@@ -416,11 +343,7 @@ void TestReplay::recordReplayRecordIsByteExact()
     {
         SimulatorProcess sim;
         QVERIFY(sim.isRunning());
-        const Outcome outcome =
-            runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
-                       {"--ip", "127.0.0.1", "--port", QString::number(sim.port()), "--load-default",
-                        "--record", QString::number(frames), "--log-path", first, "--log-name", "bench"},
-                       home);
+        const ProgramRun outcome = record(sim.port(), first, QStringLiteral("bench"));
         QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.errors));
         QVERIFY2(outcome.errors.contains(QLatin1String("recorded 3 frames")), qPrintable(outcome.errors));
     }
@@ -431,11 +354,7 @@ void TestReplay::recordReplayRecordIsByteExact()
 
     SimulatorProcess replay({"--replay", firstIndex, "--no-loop"});
     QVERIFY2(replay.isRunning(), qPrintable(replay.errorString()));
-    const Outcome outcome =
-        runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
-                   {"--ip", "127.0.0.1", "--port", QString::number(replay.port()), "--load-default",
-                    "--record", QString::number(frames), "--log-path", second, "--log-name", "desk"},
-                   home);
+    const ProgramRun outcome = record(replay.port(), second, QStringLiteral("desk"));
     QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.errors));
     const QStringList secondNames = recordNames(onlyIndex(second));
     QCOMPARE(secondNames.size(), frames);

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -74,6 +75,26 @@ int SimulatorProcess::stateNumber(const QByteArray& key) const
     bool ok = false;
     const int value = stateValue(key).toInt(&ok);
     return ok ? value : -999;
+}
+
+SimFrameReport SimulatorProcess::report(const QByteArray& command) const
+{
+    // Images, columns, rows, then the int32 words, all little-endian.
+    const QByteArray bytes = exchange(command);
+    if (bytes.size() < 12)
+        return SimFrameReport();
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    SimFrameReport report;
+    report.images = qFromLittleEndian<qint32>(data);
+    report.columns = qFromLittleEndian<qint32>(data + 4);
+    report.rows = qFromLittleEndian<qint32>(data + 8);
+    const qint64 count = qint64(report.images) * report.columns * report.rows;
+    if (report.images < 0 || report.columns < 0 || report.rows < 0 || bytes.size() != 12 + 4 * count)
+        return SimFrameReport();
+    report.values.resize(int(count));
+    for (int i = 0; i < count; ++i)
+        report.values[i] = qFromLittleEndian<qint32>(data + 12 + 4 * i);
+    return report;
 }
 
 QByteArray SimulatorProcess::exchange(quint16 port, const QByteArray& command, int timeoutMs, bool* completed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/SimFrameReport.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -47,6 +49,10 @@ public:
     QByteArray stateValue(const QByteArray& key) const;
     // The same as a number; -999 when the key is missing or not a number.
     int stateNumber(const QByteArray& key) const;
+    // A frame report ("sim.lastFrame": what the last frame must decode to, "sim.truth": its
+    // noise-free words and the noise applied) in sensor coordinates; no images when the reply
+    // is not one.
+    SimFrameReport report(const QByteArray& command) const;
 
 private:
     std::unique_ptr<QProcess> process;
