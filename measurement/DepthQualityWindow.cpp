@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 #include "views/ImageViewBase.h"
 #include "widgets/RegionMarker.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -369,6 +370,7 @@ void DepthQualityWindow::setActive(bool on)
             }
         }
         configured = false;
+        WindowPlacement::placeBeside(this, imageWindow());
         show();
         raise();
     } else {
@@ -379,6 +381,12 @@ void DepthQualityWindow::setActive(bool on)
         setNoiseMapVisible(false);
     }
     marker->setActive(on);
+}
+
+const QWidget* DepthQualityWindow::imageWindow() const
+{
+    const ImageViewBase* view = sources.isEmpty() ? nullptr : sources.first().first.data();
+    return view ? view->window() : nullptr;
 }
 
 void DepthQualityWindow::setRegion(const QRect& sensorRegion)
@@ -662,6 +670,8 @@ void DepthQualityWindow::setNoiseMapVisible(bool visible)
     if (visible && !noiseWindow)
         noiseWindow = new NoiseMapWindow(settings, this);
     if (noiseWindow) {
+        if (visible)
+            WindowPlacement::placeBeside(noiseWindow, imageWindow());
         noiseWindow->setVisible(visible);
         if (visible)
             noiseWindow->showNoise(quality);

@@ -90,6 +90,8 @@ signals:
     void sweepFinished(bool ok, bool cancelled);
 
 private:
+    // The window of the first source's pages, beside which this window and the noise map open.
+    const QWidget* imageWindow() const;
     void buildLiveTab(QWidget* tab);
     void buildSweepTab(QWidget* tab);
     void onFrame(DataInformationSample* sample);

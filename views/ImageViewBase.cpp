@@ -11,6 +11,7 @@
 #include "render/ZelImageCreator.h"
 #include "views/LegendKey.h"
 #include "views/PictureCell.h"
+#include "views/PicturePair.h"
 #include "views/ScopeFeed.h"
 #include "views/ZelLabel.h"
 #include "widgets/DialogOK.h"
@@ -92,6 +93,23 @@ void ImageViewBase::addPicture(ZelLabel* label, QLabel* top, QLabel* bottom, QLa
         // A resize of the label refits the last picture.
         label->installEventFilter(this);
     }
+}
+
+void ImageViewBase::arrangeAsPair(QGridLayout* grid, QWidget* secondCell, QLayout* legend)
+{
+    pair = std::make_unique<PicturePair>(grid, secondCell, legend, [this] { return sensorSize(); });
+}
+
+bool ImageViewBase::picturesStacked() const
+{
+    return pair && pair->stacked();
+}
+
+void ImageViewBase::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (pair)
+        pair->fit(size());
 }
 
 void ImageViewBase::setPixelWindow(QWidget* window, std::function<void(bool)> statisticsClear)

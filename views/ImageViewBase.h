@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ApplicationContext;
@@ -23,6 +24,9 @@ class ImageFilter;
 class InfoPixelScope;
 class LegendKey;
 class PictureCell;
+class PicturePair;
+class QGridLayout;
+class QLayout;
 class QLabel;
 class Settings;
 class ZelImageCreator;
@@ -56,6 +60,9 @@ public:
     void setPixelInfoVisible(bool visible);
     // Opens or closes the pixel scope, for the views that have one.
     void setPixelScopeVisible(bool visible);
+    // The arrangement of a view with two pictures (see arrangeAsPair()), else nullptr.
+    PicturePair* picturePair() const { return pair.get(); }
+    bool picturesStacked() const;
 
     QString frameCommand() const { return command; }
     ControllerPicture* controllerPicture() const { return picture; }
@@ -141,6 +148,10 @@ protected:
     // instead of being scaled by the label.
     void addPicture(ZelLabel* label, QLabel* top, QLabel* bottom, QLabel* left, QLabel* right,
                     bool fitWidth = false);
+    // Two pictures whose second cell and legend (in `grid`) move so that the pictures stand
+    // side by side or one above the other, whichever shows them larger in the page.
+    void arrangeAsPair(QGridLayout* grid, QWidget* secondCell, QLayout* legend);
+    void resizeEvent(QResizeEvent* event) override;
     // The pixel statistics window (owned by the view from here on); `statisticsClear` is what
     // a lock of the fields clears, when the window keeps statistics.
     void setPixelWindow(QWidget* window, std::function<void(bool)> statisticsClear = {});
@@ -247,6 +258,7 @@ private:
     void selectRegion(int x1, int x2, int y1, int y2);
 
     std::vector<Picture> pictures;
+    std::unique_ptr<PicturePair> pair;
     std::vector<QMetaObject::Connection> armed;
     QWidget* pixelWindow = nullptr;
     std::function<void(bool)> clearStatistics;

@@ -147,3 +147,43 @@ void PointCloudGeometry::grayColors(Qwt3D::ColorVector& colors) const
         colors[k] = Qwt3D::RGBA(g, g, g, 1.0);
     }
 }
+
+PointCloudGeometry::RoundSpan PointCloudGeometry::roundSpan(double low, double high)
+{
+    RoundSpan best;
+    if (!std::isfinite(low) || !std::isfinite(high))
+        return best;
+    if (high < low)
+        std::swap(low, high);
+    if (high - low < 1e-9) {
+        // A flat range: three round intervals around it.
+        best.step = 1;
+        best.first = std::floor(low) - 1;
+        best.intervals = 3;
+        return best;
+    }
+    const double span = high - low;
+    const double decade = std::pow(10.0, std::floor(std::log10(span / 7)));
+    double bestWidth = 0;
+    for (const double power : {decade, decade * 10, decade * 100}) {
+        for (const double mantissa : {1.0, 2.0, 2.5, 5.0}) {
+            const double step = mantissa * power;
+            const double first = std::floor(low / step + 1e-9) * step;
+            int intervals = int(std::ceil((high - first) / step - 1e-9));
+            // An odd count leaves the axis' middle, where its name goes, without a number.
+            if (intervals % 2 == 0)
+                ++intervals;
+            if (intervals < 3 || intervals > 7)
+                continue;
+            const double width = intervals * step;
+            if (bestWidth == 0 || width < bestWidth - 1e-9 ||
+                (width < bestWidth + 1e-9 && intervals < best.intervals)) {
+                best = RoundSpan{first, step, intervals};
+                bestWidth = width;
+            }
+        }
+    }
+    if (bestWidth == 0)
+        best = RoundSpan{low, span / 3, 3};
+    return best;
+}

@@ -40,6 +40,18 @@ public:
     int distance(int column, int row) const { return m_distance[size_t(row * m_width + column)]; }
     int amplitude(int column, int row) const { return m_amplitude[size_t(row * m_width + column)]; }
 
+    // An axis range widened to round numbers: `low` and `high` of the data within
+    // [first, first + intervals * step], step 1, 2, 2.5 or 5 times a power of ten, 3, 5 or 7
+    // intervals, the narrowest such range (the fewest intervals among equally narrow ones).
+    struct RoundSpan
+    {
+        double first = 0;
+        double step = 1;
+        int intervals = 3;
+        double last() const { return first + intervals * step; }
+    };
+    static RoundSpan roundSpan(double low, double high);
+
     // Half the field of view spread over half the ROI width, in radians per pixel.
     static double angularStep(double fovDegrees, int width);
 

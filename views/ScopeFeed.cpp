@@ -19,8 +19,12 @@ void feed(InfoPixelScope& scope, const DataPixelfield& field, QVector<int>& valu
     for (int column = scope.topLeftX(); column <= scope.bottomRightX(); ++column) {
         for (int row = scope.topLeftY(); row <= scope.bottomRightY(); ++row) {
             int v = DataPixelfield::kNoData;
-            if (field.contains(column, row))
-                v = convert ? convert(field.value(column, row)) : field.value(column, row);
+            if (field.contains(column, row)) {
+                const int entry = field.value(column, row);
+                // Status codes (low amplitude, saturated, ADC overflow) carry no measurement.
+                if (entry < DataPixelfield::kLowAmplitude)
+                    v = convert ? convert(entry) : entry;
+            }
             values.append(v);
             // Positions without data take no part in the figures.
             if (v < 0)

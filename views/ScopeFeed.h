@@ -13,8 +13,9 @@ class InfoPixelScope;
 namespace ScopeFeed {
 // `values` is the view's own buffer, reused from frame to frame; `convert` turns an entry of
 // the field into the shown value (the entry itself without it). Positions the field does not
-// reach show as no data; values without data (negative) take no part in the minimum,
-// maximum and mean, and a rectangle without any shows "no data" in those boxes.
+// reach, status codes and values `convert` finds without data (negative) show as gaps and
+// take no part in the minimum, maximum and mean; a rectangle without any data shows "no data"
+// in those boxes.
 void feed(InfoPixelScope& scope, const DataPixelfield& field, QVector<int>& values,
           const std::function<int(int)>& convert = {});
 } // namespace ScopeFeed

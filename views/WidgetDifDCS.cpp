@@ -11,19 +11,11 @@
 #include "ui_WidgetDifDCS.h"
 
 #include <QGridLayout>
-#include <QResizeEvent>
 
 #include <algorithm>
 
 namespace {
 constexpr int kDifferenceMaximum = 8191;
-// Room a picture group takes beside its picture: the corner numbers left, the caption above
-// and the numbers below (about; the cells fit the pictures exactly).
-constexpr int kGroupWidth = 30;
-constexpr int kGroupHeight = 36;
-// A switch of the arrangement needs pictures this much larger, so that a window resized
-// near the point where both are alike does not flip back and forth.
-constexpr double kSwitchGain = 1.05;
 } // namespace
 
 WidgetDifDCS::WidgetDifDCS(ApplicationContext* context, QWidget* parent)
@@ -40,57 +32,7 @@ WidgetDifDCS::WidgetDifDCS(ApplicationContext* context, QWidget* parent)
     addPicture(ui->lImageDifDCS1, ui->lYDifDCS1Top, ui->lYDifDCS1Bottom, ui->lXDifDCS1Left,
                ui->lXDifDCS1Right, fitWidth);
     setPixelWindow(infoDifDCS);
-}
-
-bool WidgetDifDCS::stackingFits(const QSize& room) const
-{
-    const QSize sensor = sensorSize();
-    const double width =
-        room.width() - ui->gridLegend->sizeHint().width() - ui->gridMain->horizontalSpacing();
-    const double height = room.height();
-    const double beside =
-        std::min((width / 2.0 - kGroupWidth) / sensor.width(), (height - kGroupHeight) / sensor.height());
-    const double above =
-        std::min((width - kGroupWidth) / sensor.width(), (height / 2.0 - kGroupHeight) / sensor.height());
-    return stacked ? above * kSwitchGain >= beside : above >= beside * kSwitchGain;
-}
-
-void WidgetDifDCS::setStacked(bool on)
-{
-    if (on == stacked)
-        return;
-    stacked = on;
-    QGridLayout* grid = ui->gridMain;
-    // The second picture's cell and the legend move; the first picture stays at the top left.
-    QWidget* second = ui->widgetDifDCS1->parentWidget();
-    QLayoutItem* legend = nullptr;
-    for (int i = 0; i < grid->count(); ++i) {
-        if (grid->itemAt(i)->layout() == ui->gridLegend) {
-            legend = grid->takeAt(i);
-            break;
-        }
-    }
-    grid->removeWidget(second);
-    if (on) {
-        grid->addWidget(second, 1, 0);
-        if (legend)
-            grid->addItem(legend, 0, 1, 2, 1);
-    } else {
-        grid->addWidget(second, 0, 1);
-        if (legend)
-            grid->addItem(legend, 0, 2);
-    }
-    // The two pictures share the room equally in either arrangement.
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(1, on ? 1 : 0);
-    grid->setColumnStretch(1, on ? 0 : 1);
-    ZTRACE() << "DCS differences" << (on ? "one above the other" : "side by side");
-}
-
-void WidgetDifDCS::resizeEvent(QResizeEvent* event)
-{
-    ImageViewBase::resizeEvent(event);
-    setStacked(stackingFits(size()));
+    arrangeAsPair(ui->gridMain, ui->widgetDifDCS1->parentWidget(), ui->gridLegend);
 }
 
 WidgetDifDCS::~WidgetDifDCS()

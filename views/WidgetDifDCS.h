@@ -27,22 +27,16 @@ public:
 
     DataCorrelationSamples* correlationSamples() const { return samples; }
     InfoDifDCS* pixelInfo() const { return infoDifDCS; }
-    bool picturesStacked() const { return stacked; }
 
 protected:
     void connectDecoder() override;
     void paintFrame() override;
     void updatePixelInfo() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool hasFourSamples() const;
-    // Whether the pictures show larger one above the other than side by side in `room`.
-    bool stackingFits(const QSize& room) const;
-    void setStacked(bool on);
 
     Ui::WidgetDifDCS* ui;
     DataCorrelationSamples* samples;
     InfoDifDCS* infoDifDCS;
-    bool stacked = false;
 };

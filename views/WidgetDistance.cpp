@@ -35,9 +35,15 @@ WidgetDistance::WidgetDistance(ApplicationContext* context, QWidget* parent)
     followPixelAlways();
     setMarkerRule(MarkerRule::Always, distanceMarkerColor());
     setPixelWindow(infoDistance, [this](bool state) { infoDistance->statisticsClear(state); });
-    // The scope shows the filtered distances in millimetres.
+    // The scope shows the filtered distances in millimetres. Pixels the edge step blanked hold
+    // its marker (the distanceMin number) instead of a distance: gaps, like status codes.
     setPixelScope(new InfoPixelScope(settings, InfoPixelScope::Distance), sample->distanceField(false),
-                  [this](int lsb) { return distanceLabeler->lsbToMm(lsb); });
+                  [this](int lsb) {
+                      if (this->settings->edgeDetection() &&
+                          lsb == this->settings->settings3D()->distanceMin())
+                          return DataPixelfield::kNoData;
+                      return distanceLabeler->lsbToMm(lsb);
+                  });
 }
 
 WidgetDistance::~WidgetDistance()

@@ -27,6 +27,9 @@ WidgetFLIM::WidgetFLIM(ApplicationContext* context, QWidget* parent)
     addLegendKey(ui->lImageLegendFLIM, QStringLiteral("LSB"), false);
     addPicture(ui->lImageMga, ui->lYMgaTop, ui->lYMgaBottom, ui->lXMgaLeft, ui->lXMgaRight);
     addPicture(ui->lImageMgb, ui->lYMgbTop, ui->lYMgbBottom, ui->lXMgbLeft, ui->lXMgbRight);
+    // A narrow column beside the wide FLIM main window shows the gate pictures larger one above
+    // the other.
+    arrangeAsPair(ui->gridMain, ui->widgetMgb->parentWidget(), ui->gridLegend);
     setMarkerRule(MarkerRule::Never, viewMarkerColor());
     setPixelWindow(infoFLIM);
     setPixelScope(new InfoPixelScope(settings, InfoPixelScope::SignalLevel));

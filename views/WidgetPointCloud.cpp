@@ -235,27 +235,39 @@ void WidgetPointCloud::drawCloud()
 
 void WidgetPointCloud::nameAxes(bool cartesian)
 {
-    // Every load of data builds the plot's axes anew without their names.
+    // The box around the data widened to round numbers: with the plot's own scaling off (the
+    // view's scale factors stay as set), the numbers are the box's ends and equal steps
+    // between them.
     Qwt3D::CoordinateSystem* axes = plot->coordinates();
-    const QString x = cartesian ? QStringLiteral("x [cm]") : QStringLiteral("column");
-    const QString y = cartesian ? QStringLiteral("y [cm]") : QStringLiteral("row");
-    for (const int i : {Qwt3D::X1, Qwt3D::X2, Qwt3D::X3, Qwt3D::X4})
-        axes->axes[size_t(i)].setLabelString(x);
-    for (const int i : {Qwt3D::Y1, Qwt3D::Y2, Qwt3D::Y3, Qwt3D::Y4})
-        axes->axes[size_t(i)].setLabelString(y);
-    for (const int i : {Qwt3D::Z1, Qwt3D::Z2, Qwt3D::Z3, Qwt3D::Z4})
-        axes->axes[size_t(i)].setLabelString(QStringLiteral("distance [cm]"));
+    const Qwt3D::Triple low = axes->first();
+    const Qwt3D::Triple high = axes->second();
+    const PointCloudGeometry::RoundSpan spans[3] = {PointCloudGeometry::roundSpan(low.x, high.x),
+                                                    PointCloudGeometry::roundSpan(low.y, high.y),
+                                                    PointCloudGeometry::roundSpan(low.z, high.z)};
+    // Every new box builds the axes anew, without their names.
+    plot->createCoordinateSystem(Qwt3D::Triple(spans[0].first, spans[1].first, spans[2].first),
+                                 Qwt3D::Triple(spans[0].last(), spans[1].last(), spans[2].last()));
+    const QString names[3] = {cartesian ? QStringLiteral("x [cm]") : QStringLiteral("column"),
+                              cartesian ? QStringLiteral("y [cm]") : QStringLiteral("row"),
+                              QStringLiteral("distance [cm]")};
+    const int ofAxis[3][4] = {{Qwt3D::X1, Qwt3D::X2, Qwt3D::X3, Qwt3D::X4},
+                              {Qwt3D::Y1, Qwt3D::Y2, Qwt3D::Y3, Qwt3D::Y4},
+                              {Qwt3D::Z1, Qwt3D::Z2, Qwt3D::Z3, Qwt3D::Z4}};
+    for (int k = 0; k < 3; ++k) {
+        for (const int i : ofAxis[k]) {
+            Qwt3D::Axis& axis = axes->axes[size_t(i)];
+            axis.setLabelString(names[k]);
+            axis.setMajors(spans[k].intervals);
+            axis.setMinors(5);
+        }
+    }
     // Tics long enough that the numbers of two axes meeting at a corner stand apart (each is
-    // held off along its own axis' tics), and three intervals, so that no number lies at an
-    // axis' middle, where its name goes.
+    // held off along its own axis' tics); an odd number of intervals leaves the middle of an
+    // axis, where its name goes, without a number.
     const double diagonal = (axes->second() - axes->first()).length();
     axes->setTicLength(diagonal * 0.03, diagonal * 0.015);
     // The names a little beyond the numbers.
     axes->adjustLabels(5);
-    for (Qwt3D::Axis& axis : axes->axes) {
-        axis.setMajors(3);
-        axis.setMinors(2);
-    }
 }
 
 void WidgetPointCloud::showLegend(bool show)

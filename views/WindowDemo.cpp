@@ -2,7 +2,9 @@
 
 #include "app/Trace.h"
 #include "settings/Settings.h"
+#include "views/ImageViewBase.h"
 #include "views/PictureCell.h"
+#include "views/PicturePair.h"
 #include "widgets/FrameOnScreen.h"
 #include "widgets/WindowPlacement.h"
 
@@ -150,20 +152,42 @@ QSize WindowDemo::sizeForRoom(const QSize& room) const
         page = stackedWidget->widget(index);
     if (!page || page->findChildren<PictureCell*>().isEmpty())
         return start;
-    // The size grows linearly with the scale of the pictures.
-    const QSize once = sizeAtScale(page, 1.0);
-    const QSize perScale = sizeAtScale(page, 2.0) - once;
-    if (perScale.width() <= 0 || perScale.height() <= 0)
+    // Two pictures may stand side by side or one above the other: the arrangement that shows
+    // them larger in the room is the one the window opens with.
+    const auto* view = qobject_cast<ImageViewBase*>(page);
+    PicturePair* pair = view ? view->picturePair() : nullptr;
+    const bool wasStacked = pair && pair->stacked();
+    double bestScale = -1;
+    QSize best;
+    bool bestStacked = wasStacked;
+    for (const bool stacked : {false, true}) {
+        if (!pair && stacked)
+            break;
+        if (pair)
+            pair->setStacked(stacked);
+        // The size grows linearly with the scale of the pictures.
+        const QSize once = sizeAtScale(page, 1.0);
+        const QSize perScale = sizeAtScale(page, 2.0) - once;
+        if (perScale.width() <= 0 || perScale.height() <= 0)
+            continue;
+        const QSize fixed = once - perScale;
+        double scale = std::min(double(room.width() - fixed.width()) / perScale.width(),
+                                double(room.height() - fixed.height()) / perScale.height());
+        // Whole multiples keep every sensor pixel the same number of screen pixels.
+        if (scale >= 2.0)
+            scale = std::floor(scale);
+        if (scale > bestScale) {
+            bestScale = scale;
+            best = QSize(fixed.width() + int(scale * perScale.width()),
+                         fixed.height() + int(scale * perScale.height()));
+            bestStacked = stacked;
+        }
+    }
+    if (pair)
+        pair->setStacked(bestStacked);
+    if (best.isEmpty())
         return start;
-    const QSize fixed = once - perScale;
-    double scale = std::min(double(room.width() - fixed.width()) / perScale.width(),
-                            double(room.height() - fixed.height()) / perScale.height());
-    // Whole multiples keep every sensor pixel the same number of screen pixels.
-    if (scale >= 2.0)
-        scale = std::floor(scale);
-    const QSize fitted(fixed.width() + int(scale * perScale.width()),
-                       fixed.height() + int(scale * perScale.height()));
-    return fitted.expandedTo(start).boundedTo(room);
+    return best.expandedTo(start).boundedTo(room);
 }
 
 QRect WindowDemo::room(bool here) const

@@ -1,7 +1,9 @@
 #include "widgets/WindowPlacement.h"
 
+#include "app/Trace.h"
 #include "widgets/FrameOnScreen.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
@@ -19,6 +21,22 @@ const char* const placedBesideProperty = "kestranePlacedBeside";
 bool isFramed(const QWidget* window)
 {
     return window && window->isVisible() && window->frameGeometry() != window->geometry();
+}
+
+// The screen rectangle of the largest visible scrolled area in `window` (a main window's
+// settings panels), or an empty one.
+QRect largestScrollArea(const QWidget* window)
+{
+    QRect largest;
+    const QList<QAbstractScrollArea*> areas = window->findChildren<QAbstractScrollArea*>();
+    for (const QAbstractScrollArea* scrolled : areas) {
+        if (!scrolled->isVisible())
+            continue;
+        const QRect shown(scrolled->mapToGlobal(QPoint(0, 0)), scrolled->size());
+        if (qint64(shown.width()) * shown.height() > qint64(largest.width()) * largest.height())
+            largest = shown;
+    }
+    return largest;
 }
 
 QMargins marginsOf(const QWidget* window)
@@ -61,6 +79,113 @@ QRect WindowPlacement::availableGeometryAt(const QPoint& point)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+QRect WindowPlacement::spot(const QSize& preferred, const QSize& minimum, const QRect& available,
+                            const QVector<Obstacle>& obstacles, const QPoint& near)
+{
+    if (!available.isValid())
+        return QRect(near, preferred);
+    const QSize largest = preferred.boundedTo(available.size()).expandedTo(QSize(1, 1));
+    const QSize smallest = minimum.boundedTo(largest).expandedTo(QSize(1, 1));
+    // The edges of the free columns and rows: the screen's and every obstacle's.
+    QVector<int> xs{available.left(), available.right() + 1};
+    QVector<int> ys{available.top(), available.bottom() + 1};
+    for (const Obstacle& o : obstacles) {
+        for (const QRect& r : {o.frame, o.panels}) {
+            if (r.isNull())
+                continue;
+            xs << r.left() << r.right() + 1;
+            ys << r.top() << r.bottom() + 1;
+        }
+    }
+    // Sizes: the preferred one, the smallest, and those that fill a free column or row to
+    // the screen's edge.
+    auto lengths = [](const QVector<int>& edges, int low, int high, int first, int last) {
+        QVector<int> out{high, low};
+        for (const int e : edges) {
+            for (const int length : {last - e, e - first}) {
+                const int fitted = std::clamp(length, low, high);
+                if (!out.contains(fitted))
+                    out << fitted;
+            }
+        }
+        return out;
+    };
+    const QVector<int> widths =
+        lengths(xs, smallest.width(), largest.width(), available.left(), available.right() + 1);
+    const QVector<int> heights =
+        lengths(ys, smallest.height(), largest.height(), available.top(), available.bottom() + 1);
+    const double preferredArea = double(largest.width()) * largest.height();
+
+    auto area = [](const QRect& a, const QRect& b) {
+        const QRect both = a.intersected(b);
+        return both.isEmpty() ? 0.0 : double(both.width()) * both.height();
+    };
+    // What a place costs, from worst to least bad: another window's title bar covered, a
+    // picture covered, a measurement window covered below its title bar (a cascade), the image
+    // window's bars or the main window's controls covered, the window made smaller, the main
+    // window's settings panels covered; then the way to `near`.
+    auto cost = [&](const QRect& r) {
+        double c = 0;
+        for (const Obstacle& o : obstacles) {
+            const double covered = area(r, o.frame);
+            switch (o.kind) {
+            case Obstacle::Measurement: {
+                // The middle of the title bar, where its text is and where it is dragged.
+                const int kept = std::min(o.frame.width(), std::max(150, o.frame.width() / 2));
+                const QRect title(o.frame.left() + (o.frame.width() - kept) / 2, o.frame.top(), kept,
+                                  o.titleBar);
+                const double onTitle = o.titleBar > 0 ? area(r, title) : 0.0;
+                c += 1e12 * onTitle + 1e3 * (covered - onTitle);
+                break;
+            }
+            case Obstacle::Picture:
+                c += 1e7 * covered;
+                break;
+            case Obstacle::ImageWindow:
+                c += 20 * covered;
+                break;
+            case Obstacle::Panels: {
+                const double onPanels = o.panels.isNull() ? covered : area(r, o.panels);
+                c += 20 * (covered - onPanels) + onPanels;
+                break;
+            }
+            }
+        }
+        c += 5 * (preferredArea - double(r.width()) * r.height());
+        return c + 1e-3 * ((r.bottomLeft() - near).manhattanLength());
+    };
+
+    QRect best;
+    double bestCost = 0;
+    for (const int w : widths) {
+        for (const int h : heights) {
+            QVector<int> lefts{available.left(), available.right() + 1 - w, near.x()};
+            QVector<int> tops{available.top(), available.bottom() + 1 - h, near.y()};
+            for (const Obstacle& o : obstacles) {
+                lefts << o.frame.left() - w << o.frame.right() + 1 << o.frame.left() + o.titleBar;
+                tops << o.frame.top() - h << o.frame.bottom() + 1 << o.frame.top() + o.titleBar;
+                if (!o.panels.isNull()) {
+                    lefts << o.panels.left() << o.panels.right() + 1 - w;
+                    tops << o.panels.top() << o.panels.bottom() + 1 - h;
+                }
+            }
+            for (const int x0 : lefts) {
+                const int x = std::clamp(x0, available.left(), available.right() + 1 - w);
+                for (const int y0 : tops) {
+                    const int y = std::clamp(y0, available.top(), available.bottom() + 1 - h);
+                    const QRect candidate(x, y, w, h);
+                    const double c = cost(candidate);
+                    if (best.isNull() || c < bestCost) {
+                        best = candidate;
+                        bestCost = c;
+                    }
+                }
+            }
+        }
+    }
+    return best;
+}
+
 void WindowPlacement::placeBeside(QWidget* window, const QWidget* anchor)
 {
     if (!window || !anchor || !anchor->isVisible() || window->isVisible() ||
@@ -80,43 +205,28 @@ void WindowPlacement::placeBeside(QWidget* window, const QWidget* anchor)
     if (window->layout())
         window->layout()->activate();
     const QSize client = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
-    const QSize outer = client.expandedTo(window->minimumSize()).grownBy(frame);
-    // The columns beside the anchor that are wide enough; where neither is, the screen's edge
-    // on the roomier side, which covers as little of the anchor as the window's width forces.
-    const int rightRoom = available.right() - beside.right();
-    const int leftRoom = beside.left() - available.left();
-    QVector<int> columns;
-    if (outer.width() <= rightRoom)
-        columns << beside.right() + 1;
-    if (outer.width() <= leftRoom)
-        columns << beside.left() - outer.width();
-    if (columns.isEmpty())
-        columns << (rightRoom >= leftRoom ? available.right() + 1 - outer.width() : available.left());
-    // The windows placed beside before: a new one goes below them.
-    QVector<QRect> taken;
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QSize outer = client.expandedTo(least).grownBy(frame);
+
+    QVector<Obstacle> obstacles;
+    obstacles.append({beside, Obstacle::ImageWindow, 0, QRect()});
+    // The pictures: the image window's pages.
+    if (const QWidget* pages = anchor->findChild<QWidget*>(QStringLiteral("stackedWidget")))
+        obstacles.append(
+            {QRect(pages->mapToGlobal(QPoint(0, 0)), pages->size()), Obstacle::Picture, 0, QRect()});
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const QWidget* other : windows) {
-        if (other != window && other->isVisible() && other->property(placedBesideProperty).toBool())
-            taken.append(other->frameGeometry());
+        if (other == window || other == anchor || !other->isVisible() || other->isMinimized())
+            continue;
+        if (other->property(placedBesideProperty).toBool())
+            obstacles.append(
+                {other->frameGeometry(), Obstacle::Measurement, frameMargins(other, anchor).top(), QRect()});
+        else if (other->windowType() == Qt::Window)
+            obstacles.append({other->frameGeometry(), Obstacle::Panels, 0, largestScrollArea(other)});
     }
-    const int top = std::max(beside.top(), available.top());
-    for (const int x : columns) {
-        QRect candidate(QPoint(x, top), outer);
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const QRect& other : taken) {
-                if (candidate.intersects(other)) {
-                    candidate.moveTop(other.bottom() + 1);
-                    moved = true;
-                }
-            }
-        }
-        if (candidate.bottom() <= available.bottom()) {
-            window->setGeometry(candidate.marginsRemoved(frame));
-            return;
-        }
-    }
-    // Every column is full: the first one, level with the anchor.
-    window->setGeometry(
-        bounded(QRect(QPoint(columns.first(), top), outer).marginsRemoved(frame), frame, available));
+    // Among equal places the lowest at the left: windows gather in the screen's bottom left
+    // corner and leave the room above in one piece for the next, larger or not.
+    const QRect place = spot(outer, least.grownBy(frame), available, obstacles, available.bottomLeft());
+    ZTRACE() << window->windowTitle() << "placed at" << place << "beside" << beside;
+    window->setGeometry(place.marginsRemoved(frame));
 }

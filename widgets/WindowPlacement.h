@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QRect>
+#include <QVector>
 
 class QWidget;
 
@@ -22,10 +23,36 @@ public:
     // The available geometry of the screen at `point` (the primary screen's when no screen
     // holds it); empty without screens.
     static QRect availableGeometryAt(const QPoint& point);
-    // Puts `window`, before it is first shown, beside `anchor` (the image window) instead of
-    // on top of it: to the right of its frame, else to the left (over the main window rather
-    // than over the picture), top-aligned and below the windows placed there before, frame
-    // included on the screen. Where neither side is wide enough, at the screen's edge on the
-    // roomier side. Only the first time: afterwards the window opens where the user left it.
+    // A window already on the screen that a new window should keep clear of, from what may
+    // be covered first to what may be covered last.
+    struct Obstacle
+    {
+        enum Kind
+        {
+            Panels,
+            ImageWindow,
+            Picture,
+            Measurement
+        };
+        QRect frame;
+        Kind kind;
+        // The height of its title bar, which must stay visible (measurement windows).
+        int titleBar = 0;
+        // Of the main window: the part with its settings panels, which may be covered more
+        // readily than its other controls (empty: all of it).
+        QRect panels;
+    };
+    // The frame rectangle for a window of `preferred` outer size (at least `minimum`) on
+    // `available`: clear of the pictures and the other measurement windows where the screen has
+    // room, if need be smaller than preferred or over the main window's panels; where it has
+    // not, over other measurement windows (a cascade) rather than over a picture, and never
+    // over the middle of their title bars, where the title is read and dragged, where another
+    // place exists. Among equal places the one whose bottom left corner is nearest `near`.
+    static QRect spot(const QSize& preferred, const QSize& minimum, const QRect& available,
+                      const QVector<Obstacle>& obstacles, const QPoint& near);
+    // Puts `window`, before it is first shown, beside `anchor` (the image window) by spot():
+    // the anchor's pictures, the measurement windows placed before and the program's other
+    // windows are the obstacles, the screen's bottom left corner the place to be near. Only the
+    // first time: afterwards the window opens where the user left it.
     static void placeBeside(QWidget* window, const QWidget* anchor);
 };

@@ -12,6 +12,7 @@
 #include "views/WindowDemo.h"
 #include "views/ZelLabel.h"
 #include "widgets/FrameOnScreen.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,6 +48,8 @@ class TestWindowFit : public QObject
 private slots:
     void framedWindowGoesWhereItWasPlaced_data();
     void framedWindowGoesWhereItWasPlaced();
+    void measurementWindowsFindRoom_data();
+    void measurementWindowsFindRoom();
     void windowsFitTheScreen_data();
     void windowsFitTheScreen();
 };
@@ -82,15 +85,109 @@ void TestWindowFit::framedWindowGoesWhereItWasPlaced()
     QCOMPARE(FrameOnScreen::settled(client, placed, QMargins(1, 20, 1, 5), QRect(0, 0, 1920, 1080)), settled);
 }
 
+// Measurement windows opened one after another beside the image window, as openbox frames them
+// (title bar 20): the first `clear` windows cover neither a picture nor each other; every
+// window stays on the screen and leaves the middle of every earlier window's title bar free (a
+// cascade); on a roomy screen none covers more of the picture than its width beyond the widest
+// column beside the image window forces.
+void TestWindowFit::measurementWindowsFindRoom_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("main");
+    // The main window's settings panels (below its view controls).
+    QTest::addColumn<QRect>("panels");
+    QTest::addColumn<QRect>("image");
+    QTest::addColumn<QRect>("picture");
+    // Frame sizes as the windows open, and the smallest each may take.
+    QTest::addColumn<QVector<QSize>>("windows");
+    QTest::addColumn<QVector<QSize>>("smallest");
+    QTest::addColumn<int>("clear");
+    // Whether the screen leaves room enough that no window covers more of the picture than its
+    // width beyond the widest column beside the image window forces.
+    QTest::addColumn<bool>("roomy");
+
+    const QRect wide(0, 0, 1920, 1080);
+    const QRect main(4, 30, 672, 925);
+    const QRect image(675, 30, 1108, 868);
+    const QRect picture(684, 75, 1090, 770);
+    const QSize info(422, 285);
+    const QSize timeScope(402, 325);
+    const QSize pixelScope(1004, 524);
+    QTest::addRow(
+        "1920 x 1080: pixel info and time scope apart, the pixel scope over the least of the picture")
+        << wide << main << QRect(40, 310, 632, 535) << image << picture
+        << QVector<QSize>{info, timeScope, pixelScope} << QVector<QSize>{info, timeScope, QSize(1004, 464)}
+        << 2 << true;
+    QTest::addRow("1920 x 1080: depth quality clear, the noise map smaller")
+        << wide << main << QRect(40, 310, 632, 535) << image << picture
+        << QVector<QSize>{QSize(562, 925), QSize(702, 585)}
+        << QVector<QSize>{QSize(562, 925), QSize(420, 330)} << 1 << true;
+    const QRect small(0, 0, 1366, 768);
+    QTest::addRow("1366 x 768: a cascade over the panels")
+        << small << QRect(3, 0, 672, 768) << QRect(37, 298, 635, 382) << QRect(675, 25, 692, 502)
+        << QRect(684, 70, 674, 400) << QVector<QSize>{info, pixelScope, timeScope}
+        << QVector<QSize>{info, QSize(1004, 464), timeScope} << 1 << false;
+}
+
+void TestWindowFit::measurementWindowsFindRoom()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, main);
+    QFETCH(QRect, panels);
+    QFETCH(QRect, image);
+    QFETCH(QRect, picture);
+    QFETCH(QVector<QSize>, windows);
+    QFETCH(QVector<QSize>, smallest);
+    QFETCH(int, clear);
+    QFETCH(bool, roomy);
+    constexpr int titleBar = 20;
+    using Obstacle = WindowPlacement::Obstacle;
+    QVector<Obstacle> obstacles{{main, Obstacle::Panels, 0, panels},
+                                {image, Obstacle::ImageWindow, 0, QRect()},
+                                {picture, Obstacle::Picture, 0, QRect()}};
+    const int room = std::max(image.left() - screen.left(), screen.right() - image.right());
+    QVector<QRect> placed;
+    for (int i = 0; i < windows.size(); ++i) {
+        const QRect frame =
+            WindowPlacement::spot(windows.at(i), smallest.at(i), screen, obstacles, screen.bottomLeft());
+        const QString where = QStringLiteral("window %1 at %2,%3 %4x%5")
+                                  .arg(i)
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height());
+        QVERIFY2(screen.contains(frame), qPrintable(where));
+        QVERIFY2(frame.width() >= smallest.at(i).width() && frame.height() >= smallest.at(i).height(),
+                 qPrintable(where));
+        const QRect covered = frame.intersected(picture);
+        QVERIFY2(!roomy || covered.isEmpty() || covered.width() <= std::max(0, windows.at(i).width() - room),
+                 qPrintable(where));
+        for (const QRect& earlier : placed) {
+            // The middle of an earlier window's title bar stays visible.
+            const QRect title(earlier.center().x() - 75, earlier.top(), 150, titleBar);
+            QVERIFY2(!frame.intersects(title), qPrintable(where));
+            if (i < clear)
+                QVERIFY2(!frame.intersects(earlier), qPrintable(where));
+        }
+        if (i < clear)
+            QVERIFY2(covered.isEmpty(), qPrintable(where));
+        placed << frame;
+        obstacles.append({frame, Obstacle::Measurement, titleBar, QRect()});
+    }
+}
+
 void TestWindowFit::windowsFitTheScreen_data()
 {
     QTest::addColumn<QString>("chip");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QSize>("sensor");
+    // Whether the two pictures stand one above the other when the window opens.
+    QTest::addColumn<bool>("stacked");
 
-    QTest::addRow("zc320 distance") << "zc320" << 1 << QSize(328, 252);
-    QTest::addRow("zc310 DCS") << "zc310" << 6 << QSize(168, 72);
-    QTest::addRow("zc220 gate images") << "zc220" << 10 << QSize(168, 72);
+    QTest::addRow("zc320 distance") << "zc320" << 1 << QSize(328, 252) << false;
+    QTest::addRow("zc310 DCS") << "zc310" << 6 << QSize(168, 72) << false;
+    // The FLIM main window is wide: the column left beside it is narrow and tall.
+    QTest::addRow("zc220 gate images, one above the other") << "zc220" << 10 << QSize(168, 72) << true;
 }
 
 void TestWindowFit::windowsFitTheScreen()
@@ -98,6 +195,7 @@ void TestWindowFit::windowsFitTheScreen()
     QFETCH(QString, chip);
     QFETCH(int, mode);
     QFETCH(QSize, sensor);
+    QFETCH(bool, stacked);
 
     QTemporaryDir temporary;
     qputenv("TMPDIR", temporary.path().toLocal8Bit());
@@ -137,10 +235,11 @@ void TestWindowFit::windowsFitTheScreen()
     QTRY_VERIFY2(pictureFault(view, sensor).isEmpty(), qPrintable(pictureFault(view, sensor)));
     const QSize first = view->imageLabel()->size();
     QVERIFY(first.width() >= sensor.width() * 3 / 2);
+    QCOMPARE(view->picturesStacked(), stacked);
 
     // The measurement windows open beside the image window, not over its pictures (a window
     // wider than the roomier side covers no more than its excess width): within the screen,
-    // frame included, and apart from each other.
+    // frame included, none over the title bar of one opened before.
     const QWidgetList before = QApplication::topLevelWidgets();
     QStringList boxes{QStringLiteral("cbPixelInfo")};
     if (mode <= 4)
@@ -175,8 +274,16 @@ void TestWindowFit::windowsFitTheScreen()
         QVERIFY2(covered.isEmpty() || covered.width() <= std::max(0, frame.width() - room),
                  qPrintable(where));
         QVERIFY2(screen.contains(frame), qPrintable(where));
+        // Where two windows must overlap, a cascade: one of them leaves the middle of the
+        // other's title bar (the top 20 pixels of the frame, also where the display has no window
+        // manager) free.
+        auto titleOf = [](const QWidget* w) {
+            return QRect(w->frameGeometry().center().x() - 75, w->frameGeometry().top(), 150, 20);
+        };
         for (const QWidget* other : opened)
-            QVERIFY2(other == opener || !frame.intersects(other->frameGeometry()), qPrintable(where));
+            QVERIFY2(other == opener || !frame.intersects(titleOf(other)) ||
+                         !other->frameGeometry().intersects(titleOf(opener)),
+                     qPrintable(where));
     }
     if (mode == WidgetView::flimModeIndex)
         QCOMPARE(opened.first()->windowTitle(), QStringLiteral("FLIM Information"));

@@ -320,6 +320,11 @@ void TestPixelScope::framesWithoutData_data()
                                                  << QStringList{"1500 mm", "1700 mm", "1600 mm"};
     QTest::addRow("signal level, a gap leaves the mean alone")
         << 0 << QVector<QVector<int>>{{100, -1, 300}} << QStringList{"100 LSB", "300 LSB", "200 LSB"};
+    QTest::addRow("amplitude, saturated and ADC overflow are gaps")
+        << 2 << QVector<QVector<int>>{{65400, 300, 65500}, {100, 65300, 65400}}
+        << QStringList{"100 LSB", "300 LSB", "100 LSB"};
+    QTest::addRow("distance, a frame of status codes only")
+        << 1 << QVector<QVector<int>>{{65300, 65400, 65500}} << QStringList{none, none, none};
     QTest::addRow("amplitude, running minimum and maximum over frames")
         << 2 << QVector<QVector<int>>{{50, 60, 70}, {-1, 40, 90}}
         << QStringList{"40 LSB", "90 LSB", "65 LSB"};

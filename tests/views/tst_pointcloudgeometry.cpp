@@ -45,6 +45,8 @@ private slots:
     void functionStaysOnTheGrid();
     void userColorWalksTheTriangles();
     void plyRoundTrip();
+    void roundAxisSpans_data();
+    void roundAxisSpans();
 };
 
 void TestPointCloudGeometry::angularStepAndCentre()
@@ -338,6 +340,39 @@ void TestPointCloudGeometry::plyRoundTrip()
     QString error;
     QVERIFY(!PlyWriter::save(QStringLiteral("/nonexistent-folder/cloud.ply"), PlyWriter::Cloud(), &error));
     QVERIFY(!error.isEmpty());
+}
+
+// The point cloud's box is widened to round numbers so that its axes read 0, 50, 100 rather
+// than 50.75: the data stay inside, few intervals, an odd count, the narrowest box.
+void TestPointCloudGeometry::roundAxisSpans_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("intervals");
+    QTest::addRow("zc320 columns") << 0.0 << 319.0 << 0.0 << 50.0 << 7;
+    QTest::addRow("zc320 rows") << 0.0 << 239.0 << 0.0 << 50.0 << 5;
+    QTest::addRow("zc310 rows") << 0.0 << 59.0 << 0.0 << 20.0 << 3;
+    QTest::addRow("distances of the first frame") << 48.3 << 79.7 << 45.0 << 5.0 << 7;
+    QTest::addRow("Cartesian, around the centre column") << -37.4 << 212.6 << -50.0 << 50.0 << 7;
+    QTest::addRow("reversed ends") << 79.7 << 48.3 << 45.0 << 5.0 << 7;
+    QTest::addRow("a flat cloud") << 60.0 << 60.0 << 59.0 << 1.0 << 3;
+    QTest::addRow("round ends, an even count made odd") << 40.0 << 80.0 << 40.0 << 10.0 << 5;
+}
+
+void TestPointCloudGeometry::roundAxisSpans()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, first);
+    QFETCH(double, step);
+    QFETCH(int, intervals);
+    const PointCloudGeometry::RoundSpan span = PointCloudGeometry::roundSpan(low, high);
+    QCOMPARE(span.first, first);
+    QCOMPARE(span.step, step);
+    QCOMPARE(span.intervals, intervals);
+    QVERIFY(span.first <= std::min(low, high) && span.last() >= std::max(low, high));
 }
 
 KESTRANE_TEST_MAIN(TestPointCloudGeometry)
