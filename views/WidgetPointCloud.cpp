@@ -32,6 +32,7 @@
 
 namespace {
 const Qwt3D::RGBA kAxesColor(0.75, 0.75, 0.75, 1.0);
+constexpr double kDefaultViewRaise = 0.1;
 } // namespace
 
 WidgetPointCloud::WidgetPointCloud(ApplicationContext* context, QWidget* parent)
@@ -313,6 +314,9 @@ void WidgetPointCloud::loadDefault()
         plot->setScale(3, 4, 12);
     plot->setRotation(-67, 17, 181);
     plot->setZoom(0.25);
+    // Raised a little: at this rotation the box's front edge lies on the canvas' bottom, and
+    // the plot draws no number or axis name whose place falls outside the canvas.
+    plot->setViewportShift(0, kDefaultViewRaise);
 }
 
 void WidgetPointCloud::on_tbShowControls_clicked()
