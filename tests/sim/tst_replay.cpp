@@ -333,10 +333,7 @@ void TestReplay::recordReplayRecordIsByteExact()
         // A FLIM chip has no DCS + grayscale view: refused at once instead of waiting for ever.
         SimulatorProcess flim({"--chip", "zc220"});
         QVERIFY(flim.isRunning());
-        const Outcome noView = runProgram(QStringLiteral(KESTRANE_CLIENT_PATH),
-                                          {"--ip", "127.0.0.1", "--port", QString::number(flim.port()),
-                                           "--load-default", "--record", "2", "--log-path", first},
-                                          home);
+        const ProgramRun noView = record(flim.port(), first, QStringLiteral("flim"));
         QCOMPARE(noView.exitCode, 1);
         QVERIFY2(noView.errors.contains(QLatin1String("not available")), qPrintable(noView.errors));
     }
