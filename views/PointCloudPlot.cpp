@@ -4,7 +4,7 @@
 #include <qwt3d_io_gl2ps.h>
 #include <qwt3d_openglhelper.h>
 
-PointCloudPlot::PointCloudPlot(QWidget* parent) : Qwt3D::SurfacePlot(parent)
+PointCloudPlot::PointCloudPlot(QWidget* parent) : Qwt3D::SurfacePlot(parent), names(coordinates())
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/AxisNames.h"
+
 #include <qwt3d_surfaceplot.h>
 
 #include <vector>
@@ -17,6 +19,9 @@ class PointCloudPlot final : public Qwt3D::SurfacePlot
 public:
     explicit PointCloudPlot(QWidget* parent = nullptr);
 
+    // The axes' names, drawn clear of their numbers (set them after every new box of axes).
+    AxisNames& axisNames() { return names; }
+
 protected:
     void createData() override;
 
@@ -24,4 +29,5 @@ private:
     // Corner arrays of the last surface, reused from frame to frame.
     std::vector<float> positions;
     std::vector<float> colours;
+    AxisNames names;
 };

@@ -51,7 +51,7 @@ WidgetPointCloud::WidgetPointCloud(ApplicationContext* context, QWidget* parent)
     plot->setBackgroundColor(Qwt3D::RGBA(0, 0, 0, 1));
     plot->coordinates()->setAxesColor(kAxesColor);
     plot->coordinates()->setNumberColor(kAxesColor);
-    plot->coordinates()->setLabelColor(kAxesColor);
+    plot->axisNames().setColor(kAxesColor);
     plot->coordinates()->setGridLinesColor(Qwt3D::RGBA(0.35, 0.35, 0.35, 1.0));
     plot->installEventFilter(this);
     pictureMenu = new PictureActions(plot, [this] { return pictureToSave(); });
@@ -248,27 +248,23 @@ void WidgetPointCloud::nameAxes(bool cartesian)
     // Every new box builds the axes anew, without their names.
     plot->createCoordinateSystem(Qwt3D::Triple(spans[0].first, spans[1].first, spans[2].first),
                                  Qwt3D::Triple(spans[0].last(), spans[1].last(), spans[2].last()));
-    const QString names[3] = {cartesian ? QStringLiteral("x [cm]") : QStringLiteral("column"),
-                              cartesian ? QStringLiteral("y [cm]") : QStringLiteral("row"),
-                              QStringLiteral("distance [cm]")};
     const int ofAxis[3][4] = {{Qwt3D::X1, Qwt3D::X2, Qwt3D::X3, Qwt3D::X4},
                               {Qwt3D::Y1, Qwt3D::Y2, Qwt3D::Y3, Qwt3D::Y4},
                               {Qwt3D::Z1, Qwt3D::Z2, Qwt3D::Z3, Qwt3D::Z4}};
     for (int k = 0; k < 3; ++k) {
         for (const int i : ofAxis[k]) {
             Qwt3D::Axis& axis = axes->axes[size_t(i)];
-            axis.setLabelString(names[k]);
             axis.setMajors(spans[k].intervals);
             axis.setMinors(5);
         }
     }
+    plot->axisNames().setNames(cartesian ? QStringLiteral("x [cm]") : QStringLiteral("column"),
+                               cartesian ? QStringLiteral("y [cm]") : QStringLiteral("row"),
+                               QStringLiteral("distance [cm]"));
     // Tics long enough that the numbers of two axes meeting at a corner stand apart (each is
-    // held off along its own axis' tics); an odd number of intervals leaves the middle of an
-    // axis, where its name goes, without a number.
+    // held off along its own axis' tics).
     const double diagonal = (axes->second() - axes->first()).length();
     axes->setTicLength(diagonal * 0.03, diagonal * 0.015);
-    // The names a little beyond the numbers.
-    axes->adjustLabels(5);
 }
 
 void WidgetPointCloud::showLegend(bool show)

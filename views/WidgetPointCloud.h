@@ -10,6 +10,7 @@
 
 class ApplicationContext;
 class PictureActions;
+class PointCloudPlot;
 class DataInformationSample;
 class DistanceLabeler;
 class FunctionDistance;
@@ -44,7 +45,7 @@ public:
     // Rebuilds the plot's style, colours, function and controls window.
     void initPlot(bool resetView);
 
-    Qwt3D::SurfacePlot* plotWidget() const { return plot; }
+    PointCloudPlot* plotWidget() const { return plot; }
     WindowControls* controls() const { return controlsWindow; }
     const PointCloudGeometry& cloud() const { return geometry; }
     DataInformationSample* informationSample() const { return sample; }
@@ -100,7 +101,7 @@ private:
     Ui::WidgetPointCloud* ui;
     DataInformationSample* sample;
     DistanceLabeler* distanceLabeler;
-    Qwt3D::SurfacePlot* plot;
+    PointCloudPlot* plot;
     bool pointsMode = false;
     bool grayMode = false;
     FunctionDistance* function = nullptr;

@@ -4,6 +4,7 @@
 #include "support/SimulatorProcess.h"
 #include "support/TestMain.h"
 #include "views/PointCloudGeometry.h"
+#include "views/PointCloudPlot.h"
 #include "views/WidgetPointCloud.h"
 #include "views/WindowControls.h"
 
@@ -213,6 +214,22 @@ void TestPointCloud::cloudOfTheSimulatorScene()
     QTest::qWait(100);
     QVERIFY2(drawnPixels(view.plotWidget()) > 500,
              qPrintable(QString::number(drawnPixels(view.plotWidget()))));
+    // The names drawn lie within the canvas, clear of each other and of every number; the
+    // distance axis, on the canvas in every such view, has its name.
+    const AxisNames& names = view.plotWidget()->axisNames();
+    QVERIFY(!names.nameBoxes()[2].isEmpty());
+    for (size_t k = 0; k < 3; ++k) {
+        const QRectF name = names.nameBoxes()[k];
+        if (name.isEmpty())
+            continue;
+        QVERIFY2(QRectF(view.plotWidget()->rect()).contains(name), qPrintable(QString::number(k)));
+        for (size_t other = 0; other < 3; ++other) {
+            QVERIFY(other == k || !name.intersects(names.nameBoxes()[other]));
+            for (const QRectF& number : names.numberBoxes()[other])
+                QVERIFY2(!name.intersects(number),
+                         qPrintable(QStringLiteral("name %1 on a number of axis %2").arg(k).arg(other)));
+        }
+    }
 
     // The PLY file holds the frame: every vertex, and in surface modes the triangles.
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "render/DistanceLabeler.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
+#include "views/AxisNames.h"
 #include "views/FunctionDistance.h"
 #include "views/PointCloudGeometry.h"
 #include "views/UserColor.h"
@@ -47,6 +48,8 @@ private slots:
     void plyRoundTrip();
     void roundAxisSpans_data();
     void roundAxisSpans();
+    void axisNameClearOfItsNumbers_data();
+    void axisNameClearOfItsNumbers();
 };
 
 void TestPointCloudGeometry::angularStepAndCentre()
@@ -373,6 +376,87 @@ void TestPointCloudGeometry::roundAxisSpans()
     QCOMPARE(span.step, step);
     QCOMPARE(span.intervals, intervals);
     QVERIFY(span.first <= std::min(low, high) && span.last() >= std::max(low, high));
+}
+
+void TestPointCloudGeometry::axisNameClearOfItsNumbers_data()
+{
+    // An axis on a 600 x 400 canvas, its tics pointing `outward` (8 px long) and a number of
+    // 30 x 14 px on the outward side of each tic's end, as the plot library lays them out;
+    // `others`: another axis' numbers.
+    QTest::addColumn<QPointF>("begin");
+    QTest::addColumn<QPointF>("end");
+    QTest::addColumn<QPointF>("outward");
+    QTest::addColumn<int>("intervals");
+    QTest::addColumn<QVector<QRectF>>("others");
+    // 0: beside the axis or in line with it, 1: moved onto the canvas, 2: no name.
+    QTest::addColumn<int>("expected");
+    const QVector<QRectF> none;
+    QTest::addRow("level, numbers below")
+        << QPointF(100, 100) << QPointF(500, 100) << QPointF(0, -1) << 7 << none << 0;
+    QTest::addRow("upright, numbers left")
+        << QPointF(200, 50) << QPointF(200, 350) << QPointF(-1, 0) << 5 << none << 0;
+    QTest::addRow("slanted and crowded")
+        << QPointF(200, 150) << QPointF(350, 205) << QPointF(0.3, -1) << 7 << none << 0;
+    QTest::addRow("steep and short") << QPointF(300, 150) << QPointF(320, 210) << QPointF(1, -0.2) << 3
+                                     << none << 0;
+    QTest::addRow("drawn from its far end")
+        << QPointF(500, 100) << QPointF(100, 100) << QPointF(0, 1) << 7 << none << 0;
+    QTest::addRow("no room beside it: beyond its end")
+        << QPointF(80, 150) << QPointF(80, 250) << QPointF(-1, 0) << 7 << none << 0;
+    QTest::addRow("another axis beyond its end: beyond its beginning")
+        << QPointF(80, 150) << QPointF(80, 250) << QPointF(-1, 0) << 7
+        << QVector<QRectF>{QRectF(40, 255, 100, 60)} << 0;
+    QTest::addRow("along the canvas' edge: moved onto it, clear of the numbers")
+        << QPointF(590, 100) << QPointF(590, 300) << QPointF(1, 0) << 5 << none << 1;
+    QTest::addRow("no room anywhere: no name")
+        << QPointF(12, 12) << QPointF(588, 12) << QPointF(0, -1) << 7 << none << 2;
+    QTest::addRow("its middle off the canvas: no name")
+        << QPointF(-300, 200) << QPointF(-20, 200) << QPointF(0, -1) << 5 << none << 2;
+}
+
+void TestPointCloudGeometry::axisNameClearOfItsNumbers()
+{
+    QFETCH(QPointF, begin);
+    QFETCH(QPointF, end);
+    QFETCH(QPointF, outward);
+    QFETCH(int, intervals);
+    QFETCH(QVector<QRectF>, others);
+    QFETCH(int, expected);
+    const QRectF canvas(0, 0, 600, 400);
+    const QSizeF number(30, 14);
+    const QSizeF name(110, 18);
+    const double outwardLength = std::hypot(outward.x(), outward.y());
+    QVector<QRectF> numbers;
+    for (int i = 0; i <= intervals; ++i) {
+        const QPointF tip = begin + (end - begin) * i / intervals + outward * (8 / outwardLength);
+        // The number's box touches the tic's end with the edge or corner facing the axis.
+        const double dx = outward.x() > 0.4 ? 0 : outward.x() < -0.4 ? -number.width() : -number.width() / 2;
+        const double dy = outward.y() > 0.4    ? 0
+                          : outward.y() < -0.4 ? -number.height()
+                                               : -number.height() / 2;
+        numbers << QRectF(tip + QPointF(dx, dy), number);
+    }
+    const std::optional<QPointF> spot =
+        AxisNames::place(begin, end, outward, numbers, others, name, canvas, 5);
+    QCOMPARE(spot.has_value(), expected != 2);
+    if (!spot)
+        return;
+    const QPointF centre = *spot;
+    const QRectF box(centre - QPointF(name.width() / 2, name.height() / 2), name);
+    QVERIFY2(canvas.contains(box), qPrintable(QStringLiteral("%1 %2").arg(box.x()).arg(box.y())));
+    for (const QRectF& n : numbers + others)
+        QVERIFY2(!box.intersects(n), qPrintable(QStringLiteral("name at %1,%2 on a number at %3,%4")
+                                                    .arg(box.x())
+                                                    .arg(box.y())
+                                                    .arg(n.x())
+                                                    .arg(n.y())));
+    // Beside the middle of the axis on the tics' side, or else in line with the axis.
+    const QPointF fromMiddle = centre - (begin + end) / 2;
+    const QPointF along = end - begin;
+    const bool level = std::abs(fromMiddle.x() * along.x() + fromMiddle.y() * along.y()) < 1e-6 &&
+                       fromMiddle.x() * outward.x() + fromMiddle.y() * outward.y() > 0;
+    const bool inLine = std::abs(fromMiddle.x() * along.y() - fromMiddle.y() * along.x()) < 1e-6;
+    QCOMPARE(level || inLine, expected == 0);
 }
 
 KESTRANE_TEST_MAIN(TestPointCloudGeometry)
