@@ -162,6 +162,13 @@ void AxisNames::draw()
             const double halfWidth = metrics.horizontalAdvance(QString::number(value)) + kNumberMargin;
             const double halfHeight = metrics.height() + kNumberMargin;
             n.numbers << QRectF(tip.x() - halfWidth, tip.y() - halfHeight, 2 * halfWidth, 2 * halfHeight);
+            // The tics too, a name across them reads badly: the band from the axis to the tics'
+            // ends, in steps of a quarter interval.
+            for (int quarter = 0; quarter < 4 && t + 1 < ticks.size(); ++quarter) {
+                const Qwt3D::Triple at = ticks[t] + (ticks[t + 1] - ticks[t]) * (quarter / 4.0);
+                n.numbers
+                    << QRectF(flat(World2ViewPort(at)), flat(World2ViewPort(at + ticOffset))).normalized();
+            }
         }
     }
 

@@ -20,7 +20,7 @@ class CoordinateSystem;
 // direction only: on a slanted or short axis the name lands on the numbers next to the middle,
 // and a name whose place falls off the canvas is not drawn. This draws the names itself, after
 // the axes (it is attached to the coordinate system, so it draws with the same projection),
-// each by the axis that carries the numbers, clear of all numbers, and within the canvas.
+// each by the axis that carries the numbers, clear of all numbers and tics, and on the canvas.
 class AxisNames final : public Qwt3D::Drawable
 {
 public:
@@ -31,7 +31,7 @@ public:
     void setColor(Qwt3D::RGBA rgba) override;
     void draw() override;
 
-    // Where the last draw put each name, and the room each axis' numbers may take, in widget
+    // Where the last draw put each name, and the room each axis' numbers and tics may take, in widget
     // pixels (y downwards); a name that was not drawn (its axis has no numbers on screen) is an
     // empty rectangle.
     const std::array<QRectF, 3>& nameBoxes() const { return names; }

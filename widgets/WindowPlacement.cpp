@@ -3,10 +3,15 @@
 #include "app/Trace.h"
 #include "widgets/FrameOnScreen.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QVariant>
@@ -37,6 +42,25 @@ QRect largestScrollArea(const QWidget* window)
             largest = shown;
     }
     return largest;
+}
+
+// The screen rectangles of the controls in `window` outside `panels`: what a user clicks
+// (buttons, boxes, lists, fields, sliders).
+QVector<QRect> controlsOutside(const QWidget* window, const QRect& panels)
+{
+    QVector<QRect> controls;
+    const QList<QWidget*> children = window->findChildren<QWidget*>();
+    for (const QWidget* child : children) {
+        if (!child->isVisible() ||
+            !(qobject_cast<const QAbstractButton*>(child) || qobject_cast<const QComboBox*>(child) ||
+              qobject_cast<const QAbstractSpinBox*>(child) || qobject_cast<const QAbstractSlider*>(child) ||
+              qobject_cast<const QLineEdit*>(child)))
+            continue;
+        const QRect shown(child->mapToGlobal(QPoint(0, 0)), child->size());
+        if (!panels.contains(shown.center()))
+            controls << shown;
+    }
+    return controls;
 }
 
 QMargins marginsOf(const QWidget* window)
@@ -121,9 +145,10 @@ QRect WindowPlacement::spot(const QSize& preferred, const QSize& minimum, const 
         return both.isEmpty() ? 0.0 : double(both.width()) * both.height();
     };
     // What a place costs, from worst to least bad: another window's title bar covered, a
-    // picture covered, a measurement window covered below its title bar (a cascade), the image
-    // window's bars or the main window's controls covered, the window made smaller, the main
-    // window's settings panels covered; then the way to `near`.
+    // picture covered, the main window's controls covered, a measurement window covered below
+    // its title bar (a cascade), the image window's bars or the rest of the main window
+    // covered, the window made smaller, the main window's settings panels covered; then the
+    // way to `near`.
     auto cost = [&](const QRect& r) {
         double c = 0;
         for (const Obstacle& o : obstacles) {
@@ -147,6 +172,12 @@ QRect WindowPlacement::spot(const QSize& preferred, const QSize& minimum, const 
             case Obstacle::Panels: {
                 const double onPanels = o.panels.isNull() ? covered : area(r, o.panels);
                 c += 20 * (covered - onPanels) + onPanels;
+                // A control partly covered is as unusable as one covered entirely: each counts
+                // as a large stretch of picture, more than a cascade over measurement windows.
+                for (const QRect& control : o.controls) {
+                    if (r.intersects(control))
+                        c += 1e8;
+                }
                 break;
             }
             }
@@ -221,8 +252,11 @@ void WindowPlacement::placeBeside(QWidget* window, const QWidget* anchor)
         if (other->property(placedBesideProperty).toBool())
             obstacles.append(
                 {other->frameGeometry(), Obstacle::Measurement, frameMargins(other, anchor).top(), QRect()});
-        else if (other->windowType() == Qt::Window)
-            obstacles.append({other->frameGeometry(), Obstacle::Panels, 0, largestScrollArea(other)});
+        else if (other->windowType() == Qt::Window) {
+            const QRect panels = largestScrollArea(other);
+            obstacles.append(
+                {other->frameGeometry(), Obstacle::Panels, 0, panels, controlsOutside(other, panels)});
+        }
     }
     // Among equal places the lowest at the left: windows gather in the screen's bottom left
     // corner and leave the room above in one piece for the next, larger or not.

@@ -41,6 +41,10 @@ public:
         // Of the main window: the part with its settings panels, which may be covered more
         // readily than its other controls (empty: all of it).
         QRect panels;
+        // Of the main window: its controls outside the panels (the view panel's mode, start
+        // and measurement boxes, the side bar), covered only where the alternative is a
+        // picture: the boxes that open and close the measurement windows stay in reach.
+        QVector<QRect> controls = {};
     };
     // The frame rectangle for a window of `preferred` outer size (at least `minimum`) on
     // `available`: clear of the pictures and the other measurement windows where the screen has

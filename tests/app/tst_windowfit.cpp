@@ -86,7 +86,8 @@ void TestWindowFit::framedWindowGoesWhereItWasPlaced()
 }
 
 // Measurement windows opened one after another beside the image window, as openbox frames them
-// (title bar 20): the first `clear` windows cover neither a picture nor each other; every
+// (title bar 20): the first `clear` windows cover neither a picture nor each other; none covers
+// the main window's view controls (where the boxes that open them are); every
 // window stays on the screen and leaves the middle of every earlier window's title bar free (a
 // cascade); on a roomy screen none covers more of the picture than its width beyond the widest
 // column beside the image window forces.
@@ -96,6 +97,8 @@ void TestWindowFit::measurementWindowsFindRoom_data()
     QTest::addColumn<QRect>("main");
     // The main window's settings panels (below its view controls).
     QTest::addColumn<QRect>("panels");
+    // Its view controls above the panels: mode, start, picture and the five boxes.
+    QTest::addColumn<QVector<QRect>>("controls");
     QTest::addColumn<QRect>("image");
     QTest::addColumn<QRect>("picture");
     // Frame sizes as the windows open, and the smallest each may take.
@@ -105,6 +108,9 @@ void TestWindowFit::measurementWindowsFindRoom_data()
     // Whether the screen leaves room enough that no window covers more of the picture than its
     // width beyond the widest column beside the image window forces.
     QTest::addColumn<bool>("roomy");
+    // Whether every window can keep clear of the view controls (not when one is taller than
+    // the room below them and wider than the room beside them).
+    QTest::addColumn<bool>("controlsClear");
 
     const QRect wide(0, 0, 1920, 1080);
     const QRect main(4, 30, 672, 925);
@@ -113,20 +119,33 @@ void TestWindowFit::measurementWindowsFindRoom_data()
     const QSize info(422, 285);
     const QSize timeScope(402, 325);
     const QSize pixelScope(1004, 524);
+    const QSize depthQuality(562, 925);
+    auto viewControls = [](int top) {
+        QVector<QRect> controls{QRect(402, top, 138, 20), QRect(172, top + 25, 92, 30),
+                                QRect(402, top + 25, 92, 30)};
+        for (int box = 0; box < 5; ++box)
+            controls << QRect(172, top + 78 + 20 * box, 110, 18);
+        return controls;
+    };
+    const QVector<QRect> controls = viewControls(135);
     QTest::addRow(
         "1920 x 1080: pixel info and time scope apart, the pixel scope over the least of the picture")
-        << wide << main << QRect(40, 310, 632, 535) << image << picture
+        << wide << main << QRect(40, 310, 632, 535) << controls << image << picture
         << QVector<QSize>{info, timeScope, pixelScope} << QVector<QSize>{info, timeScope, QSize(1004, 464)}
-        << 2 << true;
+        << 2 << true << true;
     QTest::addRow("1920 x 1080: depth quality clear, the noise map smaller")
-        << wide << main << QRect(40, 310, 632, 535) << image << picture
-        << QVector<QSize>{QSize(562, 925), QSize(702, 585)}
-        << QVector<QSize>{QSize(562, 925), QSize(420, 330)} << 1 << true;
+        << wide << main << QRect(40, 310, 632, 535) << controls << image << picture
+        << QVector<QSize>{depthQuality, QSize(702, 585)} << QVector<QSize>{depthQuality, QSize(420, 330)} << 1
+        << true << false;
+    QTest::addRow("1920 x 1080: all four, a cascade clear of the view controls")
+        << wide << main << QRect(40, 310, 632, 535) << controls << image << picture
+        << QVector<QSize>{info, pixelScope, timeScope, depthQuality}
+        << QVector<QSize>{info, QSize(1004, 464), timeScope, QSize(562, 700)} << 1 << false << true;
     const QRect small(0, 0, 1366, 768);
     QTest::addRow("1366 x 768: a cascade over the panels")
-        << small << QRect(3, 0, 672, 768) << QRect(37, 298, 635, 382) << QRect(675, 25, 692, 502)
-        << QRect(684, 70, 674, 400) << QVector<QSize>{info, pixelScope, timeScope}
-        << QVector<QSize>{info, QSize(1004, 464), timeScope} << 1 << false;
+        << small << QRect(3, 0, 672, 768) << QRect(37, 298, 635, 382) << viewControls(124)
+        << QRect(675, 25, 692, 502) << QRect(684, 70, 674, 400) << QVector<QSize>{info, pixelScope, timeScope}
+        << QVector<QSize>{info, QSize(1004, 464), timeScope} << 1 << false << true;
 }
 
 void TestWindowFit::measurementWindowsFindRoom()
@@ -134,15 +153,17 @@ void TestWindowFit::measurementWindowsFindRoom()
     QFETCH(QRect, screen);
     QFETCH(QRect, main);
     QFETCH(QRect, panels);
+    QFETCH(QVector<QRect>, controls);
     QFETCH(QRect, image);
     QFETCH(QRect, picture);
     QFETCH(QVector<QSize>, windows);
     QFETCH(QVector<QSize>, smallest);
     QFETCH(int, clear);
     QFETCH(bool, roomy);
+    QFETCH(bool, controlsClear);
     constexpr int titleBar = 20;
     using Obstacle = WindowPlacement::Obstacle;
-    QVector<Obstacle> obstacles{{main, Obstacle::Panels, 0, panels},
+    QVector<Obstacle> obstacles{{main, Obstacle::Panels, 0, panels, controls},
                                 {image, Obstacle::ImageWindow, 0, QRect()},
                                 {picture, Obstacle::Picture, 0, QRect()}};
     const int room = std::max(image.left() - screen.left(), screen.right() - image.right());
@@ -159,6 +180,8 @@ void TestWindowFit::measurementWindowsFindRoom()
         QVERIFY2(screen.contains(frame), qPrintable(where));
         QVERIFY2(frame.width() >= smallest.at(i).width() && frame.height() >= smallest.at(i).height(),
                  qPrintable(where));
+        for (const QRect& control : controls)
+            QVERIFY2(!controlsClear || !frame.intersects(control), qPrintable(where));
         const QRect covered = frame.intersected(picture);
         QVERIFY2(!roomy || covered.isEmpty() || covered.width() <= std::max(0, windows.at(i).width() - room),
                  qPrintable(where));
