@@ -6,7 +6,9 @@ namespace InfoWindowStyle {
 
 void setUpWindow(QWidget* window, bool staysOnTop)
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A tool window, so that it can be kept above the program's window it is placed over (a
+    // click into that one must not bury it); other programs' windows still cover it.
+    Qt::WindowFlags flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (staysOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     window->setWindowFlags(flags);

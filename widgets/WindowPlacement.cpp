@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -217,6 +218,34 @@ QRect WindowPlacement::spot(const QSize& preferred, const QSize& minimum, const 
     return best;
 }
 
+namespace {
+// Makes `window` (a tool window), placed at `place` (its frame), transient for the program's
+// window it covers most: the image window (`anchor`) or a main window. The window manager keeps
+// it above that one, so a click into the window it lies on does not bury it.
+void keepAbove(QWidget* window, const QRect& place, const QWidget* anchor)
+{
+    const QWidget* covered = nullptr;
+    qint64 most = 0;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget* other : windows) {
+        if (other == window || !other->isVisible() || other->property(placedBesideProperty).toBool() ||
+            (other != anchor && other->windowType() != Qt::Window))
+            continue;
+        const QRect both = place.intersected(other->frameGeometry());
+        const qint64 area = both.isEmpty() ? 0 : qint64(both.width()) * both.height();
+        if (area > most) {
+            most = area;
+            covered = other;
+        }
+    }
+    if (!covered || !covered->windowHandle())
+        return;
+    window->winId();
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(covered->windowHandle());
+}
+} // namespace
+
 void WindowPlacement::placeBeside(QWidget* window, const QWidget* anchor)
 {
     if (!window || !anchor || !anchor->isVisible() || window->isVisible() ||
@@ -263,4 +292,5 @@ void WindowPlacement::placeBeside(QWidget* window, const QWidget* anchor)
     const QRect place = spot(outer, least.grownBy(frame), available, obstacles, available.bottomLeft());
     ZTRACE() << window->windowTitle() << "placed at" << place << "beside" << beside;
     window->setGeometry(place.marginsRemoved(frame));
+    keepAbove(window, place, anchor);
 }

@@ -56,7 +56,8 @@ public:
                       const QVector<Obstacle>& obstacles, const QPoint& near);
     // Puts `window`, before it is first shown, beside `anchor` (the image window) by spot():
     // the anchor's pictures, the measurement windows placed before and the program's other
-    // windows are the obstacles, the screen's bottom left corner the place to be near. Only the
-    // first time: afterwards the window opens where the user left it.
+    // windows are the obstacles, the screen's bottom left corner the place to be near; a tool
+    // window is kept above the program's window it covers most. Only the first time: afterwards
+    // the window opens where the user left it.
     static void placeBeside(QWidget* window, const QWidget* anchor);
 };
