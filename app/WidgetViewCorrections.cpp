@@ -95,8 +95,15 @@ void WidgetView::setUpForChip(bool flimChip)
     setShown({ui->gbOptionsFLIM, ui->lFLIM, ui->cbDSNU_FLIM, ui->cbPRNU_FLIM}, flimChip);
     // A FLIM chip has one view, the gate images: the selector of the TOF modes is not offered.
     setShown({ui->lMode, ui->cbViewMode}, !flimChip);
-    // Distances, their corrections and their filters do not exist on a FLIM chip.
-    setShown({ui->lGrayscale,
+    // Distances, their corrections, their filters and their measurement windows (the time
+    // scope of a pixel's distance, the depth quality) do not exist on a FLIM chip.
+    if (flimChip) {
+        ui->cbTimeScope->setChecked(false);
+        ui->cbDepthQuality->setChecked(false);
+    }
+    setShown({ui->cbTimeScope,
+              ui->cbDepthQuality,
+              ui->lGrayscale,
               ui->cbOffset,
               ui->cbGain,
               ui->lTOF,

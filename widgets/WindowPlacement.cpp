@@ -141,6 +141,11 @@ QRect WindowPlacement::spot(const QSize& preferred, const QSize& minimum, const 
         lengths(ys, smallest.height(), largest.height(), available.top(), available.bottom() + 1);
     const double preferredArea = double(largest.width()) * largest.height();
 
+    // The middle of a window's title bar, where its text is and where it is dragged.
+    auto titleMiddle = [](const QRect& frame, int titleBar) {
+        const int kept = std::min(frame.width(), std::max(150, frame.width() / 2));
+        return QRect(frame.left() + (frame.width() - kept) / 2, frame.top(), kept, titleBar);
+    };
     auto area = [](const QRect& a, const QRect& b) {
         const QRect both = a.intersected(b);
         return both.isEmpty() ? 0.0 : double(both.width()) * both.height();
@@ -156,11 +161,12 @@ QRect WindowPlacement::spot(const QSize& preferred, const QSize& minimum, const 
             const double covered = area(r, o.frame);
             switch (o.kind) {
             case Obstacle::Measurement: {
-                // The middle of the title bar, where its text is and where it is dragged.
-                const int kept = std::min(o.frame.width(), std::max(150, o.frame.width() / 2));
-                const QRect title(o.frame.left() + (o.frame.width() - kept) / 2, o.frame.top(), kept,
-                                  o.titleBar);
-                const double onTitle = o.titleBar > 0 ? area(r, title) : 0.0;
+                // A window that stays on top lies over the new one: the new one's title must
+                // stay clear of it instead.
+                const double onTitle = o.titleBar > 0 ? area(o.staysOnTop ? titleMiddle(r, o.titleBar)
+                                                                          : titleMiddle(o.frame, o.titleBar),
+                                                             o.staysOnTop ? o.frame : r)
+                                                      : 0.0;
                 c += 1e12 * onTitle + 1e3 * (covered - onTitle);
                 break;
             }
@@ -278,10 +284,16 @@ void WindowPlacement::placeBeside(QWidget* window, const QWidget* anchor)
     for (const QWidget* other : windows) {
         if (other == window || other == anchor || !other->isVisible() || other->isMinimized())
             continue;
-        if (other->property(placedBesideProperty).toBool())
-            obstacles.append(
-                {other->frameGeometry(), Obstacle::Measurement, frameMargins(other, anchor).top(), QRect()});
-        else if (other->windowType() == Qt::Window) {
+        if (other->property(placedBesideProperty).toBool()) {
+            // Its frame as the window manager draws it, or will (title bar included).
+            const QMargins margins = frameMargins(other, anchor);
+            obstacles.append({other->geometry().marginsAdded(margins),
+                              Obstacle::Measurement,
+                              margins.top(),
+                              QRect(),
+                              {},
+                              other->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
+        } else if (other->windowType() == Qt::Window) {
             const QRect panels = largestScrollArea(other);
             obstacles.append(
                 {other->frameGeometry(), Obstacle::Panels, 0, panels, controlsOutside(other, panels)});

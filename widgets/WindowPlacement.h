@@ -45,13 +45,17 @@ public:
         // and measurement boxes, the side bar), covered only where the alternative is a
         // picture: the boxes that open and close the measurement windows stay in reach.
         QVector<QRect> controls = {};
+        // Of a measurement window: it stays on top, so it lies over any window placed later.
+        bool staysOnTop = false;
     };
     // The frame rectangle for a window of `preferred` outer size (at least `minimum`) on
     // `available`: clear of the pictures and the other measurement windows where the screen has
     // room, if need be smaller than preferred or over the main window's panels; where it has
-    // not, over other measurement windows (a cascade) rather than over a picture, and never
-    // over the middle of their title bars, where the title is read and dragged, where another
-    // place exists. Among equal places the one whose bottom left corner is nearest `near`.
+    // not, over other measurement windows (a cascade) rather than over the main window's
+    // controls, and over those rather than over a picture; never over the middle of another
+    // window's title bar, where the title is read and dragged (nor with its own title bar under a
+    // window that stays on top), where another place exists. Among equal places the one whose
+    // bottom left corner is nearest `near`.
     static QRect spot(const QSize& preferred, const QSize& minimum, const QRect& available,
                       const QVector<Obstacle>& obstacles, const QPoint& near);
     // Puts `window`, before it is first shown, beside `anchor` (the image window) by spot():

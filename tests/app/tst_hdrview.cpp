@@ -118,6 +118,10 @@ void TestHdrView::flimTimingPanel()
     WidgetSettingsFLIM* flim = view->flimPanel();
     QVERIFY(flim->isVisibleTo(program.window.get()));
     QVERIFY(!view->distanceCalculationPanel()->isVisibleTo(program.window.get()));
+    // No distances: neither their time scope nor their depth quality is offered.
+    for (const char* name : {"cbTimeScope", "cbDepthQuality"})
+        QVERIFY(!child<QCheckBox>(view, name)->isVisibleTo(program.window.get()));
+    QVERIFY(child<QCheckBox>(view, "cbPixelInfo")->isVisibleTo(program.window.get()));
     const double step = program.settings()->flim()->step();
     QVERIFY(step > 0);
     QCOMPARE(child<QDoubleSpinBox>(flim, "sbT1")->singleStep(), step);

@@ -111,6 +111,8 @@ void TestWindowFit::measurementWindowsFindRoom_data()
     // Whether every window can keep clear of the view controls (not when one is taller than
     // the room below them and wider than the room beside them).
     QTest::addColumn<bool>("controlsClear");
+    // Whether the first window stays on top (the pixel information windows do).
+    QTest::addColumn<bool>("firstOnTop");
 
     const QRect wide(0, 0, 1920, 1080);
     const QRect main(4, 30, 672, 925);
@@ -132,20 +134,24 @@ void TestWindowFit::measurementWindowsFindRoom_data()
         "1920 x 1080: pixel info and time scope apart, the pixel scope over the least of the picture")
         << wide << main << QRect(40, 310, 632, 535) << controls << image << picture
         << QVector<QSize>{info, timeScope, pixelScope} << QVector<QSize>{info, timeScope, QSize(1004, 464)}
-        << 2 << true << true;
+        << 2 << true << true << false;
     QTest::addRow("1920 x 1080: depth quality clear, the noise map smaller")
         << wide << main << QRect(40, 310, 632, 535) << controls << image << picture
         << QVector<QSize>{depthQuality, QSize(702, 585)} << QVector<QSize>{depthQuality, QSize(420, 330)} << 1
-        << true << false;
+        << true << false << false;
     QTest::addRow("1920 x 1080: all four, a cascade clear of the view controls")
         << wide << main << QRect(40, 310, 632, 535) << controls << image << picture
         << QVector<QSize>{info, pixelScope, timeScope, depthQuality}
-        << QVector<QSize>{info, QSize(1004, 464), timeScope, QSize(562, 700)} << 1 << false << true;
+        << QVector<QSize>{info, QSize(1004, 464), timeScope, QSize(562, 700)} << 1 << false << true << false;
     const QRect small(0, 0, 1366, 768);
     QTest::addRow("1366 x 768: a cascade over the panels")
         << small << QRect(3, 0, 672, 768) << QRect(37, 298, 635, 382) << viewControls(124)
         << QRect(675, 25, 692, 502) << QRect(684, 70, 674, 400) << QVector<QSize>{info, pixelScope, timeScope}
-        << QVector<QSize>{info, QSize(1004, 464), timeScope} << 1 << false << true;
+        << QVector<QSize>{info, QSize(1004, 464), timeScope} << 1 << false << true << false;
+    QTest::addRow("1366 x 768, zc310: the pixel scope under the pixel information that stays on top")
+        << small << QRect(3, 0, 672, 768) << QRect(37, 298, 635, 382) << viewControls(124)
+        << QRect(675, 5, 626, 405) << QRect(697, 100, 504, 216) << QVector<QSize>{info, pixelScope, timeScope}
+        << QVector<QSize>{info, QSize(1004, 464), timeScope} << 1 << false << true << true;
 }
 
 void TestWindowFit::measurementWindowsFindRoom()
@@ -161,6 +167,7 @@ void TestWindowFit::measurementWindowsFindRoom()
     QFETCH(int, clear);
     QFETCH(bool, roomy);
     QFETCH(bool, controlsClear);
+    QFETCH(bool, firstOnTop);
     constexpr int titleBar = 20;
     using Obstacle = WindowPlacement::Obstacle;
     QVector<Obstacle> obstacles{{main, Obstacle::Panels, 0, panels, controls},
@@ -186,16 +193,19 @@ void TestWindowFit::measurementWindowsFindRoom()
         QVERIFY2(!roomy || covered.isEmpty() || covered.width() <= std::max(0, windows.at(i).width() - room),
                  qPrintable(where));
         for (const QRect& earlier : placed) {
-            // The middle of an earlier window's title bar stays visible.
-            const QRect title(earlier.center().x() - 75, earlier.top(), 150, titleBar);
-            QVERIFY2(!frame.intersects(title), qPrintable(where));
+            // The middle of an earlier window's title bar stays visible, or of this one's under
+            // a window that stays on top.
+            const bool onTop = firstOnTop && &earlier == &placed.first();
+            const QRect title = onTop ? QRect(frame.center().x() - 75, frame.top(), 150, titleBar)
+                                      : QRect(earlier.center().x() - 75, earlier.top(), 150, titleBar);
+            QVERIFY2(!(onTop ? earlier : frame).intersects(title), qPrintable(where));
             if (i < clear)
                 QVERIFY2(!frame.intersects(earlier), qPrintable(where));
         }
         if (i < clear)
             QVERIFY2(covered.isEmpty(), qPrintable(where));
         placed << frame;
-        obstacles.append({frame, Obstacle::Measurement, titleBar, QRect()});
+        obstacles.append({frame, Obstacle::Measurement, titleBar, QRect(), {}, firstOnTop && i == 0});
     }
 }
 
@@ -298,14 +308,17 @@ void TestWindowFit::windowsFitTheScreen()
                  qPrintable(where));
         QVERIFY2(screen.contains(frame), qPrintable(where));
         // Where two windows must overlap, a cascade: one of them leaves the middle of the
-        // other's title bar (the top 20 pixels of the frame, also where the display has no window
-        // manager) free.
+        // other's title bar (the top 20 pixels of the frame, or the 20 above the window where the
+        // display has no window manager to frame it) free.
         auto titleOf = [](const QWidget* w) {
-            return QRect(w->frameGeometry().center().x() - 75, w->frameGeometry().top(), 150, 20);
+            const QRect frame = w->frameGeometry();
+            const int top = frame == w->geometry() ? frame.top() - 20 : frame.top();
+            return QRect(frame.center().x() - 75, top, 150, 20);
         };
+        auto withTitle = [&titleOf](const QWidget* w) { return w->frameGeometry().united(titleOf(w)); };
         for (const QWidget* other : opened)
-            QVERIFY2(other == opener || !frame.intersects(titleOf(other)) ||
-                         !other->frameGeometry().intersects(titleOf(opener)),
+            QVERIFY2(other == opener || !withTitle(opener).intersects(titleOf(other)) ||
+                         !withTitle(other).intersects(titleOf(opener)),
                      qPrintable(where));
     }
     if (mode == WidgetView::flimModeIndex)
