@@ -219,7 +219,7 @@ void TestWindowFit::windowsFitTheScreen_data()
 
     QTest::addRow("zc320 distance") << "zc320" << 1 << QSize(328, 252) << false;
     QTest::addRow("zc310 DCS") << "zc310" << 6 << QSize(168, 72) << false;
-    // The FLIM main window is wide: the column left beside it is narrow and tall.
+    // The FLIM main window is wide: the column left beside it is tall.
     QTest::addRow("zc220 gate images, one above the other") << "zc220" << 10 << QSize(168, 72) << true;
 }
 
@@ -260,6 +260,10 @@ void TestWindowFit::windowsFitTheScreen()
     QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, 20000);
     QVERIFY(QTest::qWaitForWindowExposed(demo));
 
+    // The main window leaves the image window half the screen at least, unless its panels need
+    // more (a FLIM chip's form is wider than that and has no stored geometry).
+    const int screenWidth = demo->screen()->availableGeometry().width();
+    QVERIFY(window.width() <= std::max(window.minimumSizeHint().width(), screenWidth / 2));
     // Beside the main window, not over it, and larger than the pictures' pixel size.
     QVERIFY2(demo->frameGeometry().left() > window.frameGeometry().right(),
              qPrintable(QStringLiteral("main window ends at %1, image window starts at %2")
