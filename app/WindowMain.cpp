@@ -42,8 +42,6 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <algorithm>
-
 namespace {
 struct StatusText
 {
@@ -280,11 +278,11 @@ void WindowMain::applyWindowGeometry()
     // manager chooses: the image window opens beside it.
     if (settings->windPosX() < 0 || settings->windPosY() < 0 || settings->windWidth() <= 0 ||
         settings->windHeight() <= 0) {
-        // At most half the screen's width where the panels fit in it: the image window needs the
-        // other half (a FLIM chip's wide form would leave it a sliver on a small screen).
+        // A FLIM chip's wide form would leave the image window a sliver on a small screen.
         const QRect available = WindowPlacement::availableGeometryAt(pos());
         if (available.isValid())
-            resize(std::min(width(), std::max(minimumSizeHint().width(), available.width() / 2)), height());
+            resize(WindowPlacement::mainWindowWidth(width(), minimumSizeHint().width(), available.width()),
+                   height());
         move(pos());
         return;
     }

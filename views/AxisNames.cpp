@@ -42,8 +42,8 @@ void AxisNames::setNames(const QString& x, const QString& y, const QString& z)
         for (const int i : kAxesOf[k])
             axes->axes[size_t(i)].setLabelString(QString());
     }
-    // A new box of axes detaches everything but its axes.
     texts = given;
+    // A new box of axes detaches everything but its axes.
     axes->attach(this);
 }
 
@@ -77,6 +77,10 @@ std::optional<QPointF> AxisNames::place(const QPointF& begin, const QPointF& end
     };
 
     const QPointF middle = (begin + end) / 2;
+    // An axis whose middle is off the canvas goes without a name rather than lend it to a
+    // stretch of the canvas' edge.
+    if (!canvas.contains(middle))
+        return std::nullopt;
     const QPointF along = end - begin;
     const double length = std::hypot(along.x(), along.y());
     QVector<QPointF> candidates{middle};
@@ -91,10 +95,6 @@ std::optional<QPointF> AxisNames::place(const QPointF& begin, const QPointF& end
                       end + unit * (reach(end, unit) + gap + halfDepth(unit)),
                       begin - unit * (reach(begin, -unit) + gap + halfDepth(unit))};
     }
-    // An axis whose middle is off the canvas goes without a name rather than lend it to a
-    // stretch of the canvas' edge.
-    if (!canvas.contains(middle))
-        return std::nullopt;
     // A label is drawn only when its corner lies on the canvas: a little margin. Each place as
     // it is, then each moved onto the canvas; a name that is clear nowhere is left out.
     const QRectF inside = canvas.adjusted(2, 2, -2, -2);

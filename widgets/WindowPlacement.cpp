@@ -96,6 +96,13 @@ QRect WindowPlacement::bounded(const QRect& client, const QMargins& frame, const
     return QRect(x, y, width, height);
 }
 
+int WindowPlacement::mainWindowWidth(int width, int minimum, int available)
+{
+    if (available - width >= available / 3)
+        return width;
+    return std::min(width, std::max(minimum, available / 2));
+}
+
 QRect WindowPlacement::availableGeometryAt(const QPoint& point)
 {
     const QScreen* screen = QGuiApplication::screenAt(point);

@@ -20,6 +20,10 @@ public:
     // `client` moved, and shrunk where it must, so that it and its `frame` lie within
     // `available`; unchanged when `available` is not valid.
     static QRect bounded(const QRect& client, const QMargins& frame, const QRect& available);
+    // The width a main window without a stored geometry opens with: its form's `width`, unless
+    // that leaves the image window less than a third of the `available` width beside it; then
+    // half of it, or `minimum` (what its panels need) where that is more.
+    static int mainWindowWidth(int width, int minimum, int available);
     // The available geometry of the screen at `point` (the primary screen's when no screen
     // holds it); empty without screens.
     static QRect availableGeometryAt(const QPoint& point);

@@ -52,6 +52,8 @@ private slots:
     void measurementWindowsFindRoom();
     void windowsFitTheScreen_data();
     void windowsFitTheScreen();
+    void mainWindowLeavesRoom_data();
+    void mainWindowLeavesRoom();
 };
 
 // A window manager may map a window at a place of its own choosing (seen: at the screen's corner,
@@ -219,7 +221,7 @@ void TestWindowFit::windowsFitTheScreen_data()
 
     QTest::addRow("zc320 distance") << "zc320" << 1 << QSize(328, 252) << false;
     QTest::addRow("zc310 DCS") << "zc310" << 6 << QSize(168, 72) << false;
-    // The FLIM main window is wide: the column left beside it is tall.
+    // The FLIM main window is wide: the column left beside it is narrow and tall.
     QTest::addRow("zc220 gate images, one above the other") << "zc220" << 10 << QSize(168, 72) << true;
 }
 
@@ -260,10 +262,6 @@ void TestWindowFit::windowsFitTheScreen()
     QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, 20000);
     QVERIFY(QTest::qWaitForWindowExposed(demo));
 
-    // The main window leaves the image window half the screen at least, unless its panels need
-    // more (a FLIM chip's form is wider than that and has no stored geometry).
-    const int screenWidth = demo->screen()->availableGeometry().width();
-    QVERIFY(window.width() <= std::max(window.minimumSizeHint().width(), screenWidth / 2));
     // Beside the main window, not over it, and larger than the pictures' pixel size.
     QVERIFY2(demo->frameGeometry().left() > window.frameGeometry().right(),
              qPrintable(QStringLiteral("main window ends at %1, image window starts at %2")
@@ -384,6 +382,29 @@ void TestWindowFit::windowsFitTheScreen()
 
     demo->hide();
     window.hide();
+}
+
+// A main window without a stored geometry (a FLIM chip's built-in configuration) and the room it
+// leaves the image window.
+void TestWindowFit::mainWindowLeavesRoom_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<int>("width");
+    QTest::addRow("1920: the form, a third and more beside it") << 1100 << 560 << 1920 << 1100;
+    QTest::addRow("1366: half the screen") << 1100 << 560 << 1366 << 683;
+    QTest::addRow("1024: the panels' minimum") << 1100 << 560 << 1024 << 560;
+    QTest::addRow("a form narrower than half") << 600 << 560 << 1366 << 600;
+}
+
+void TestWindowFit::mainWindowLeavesRoom()
+{
+    QFETCH(int, form);
+    QFETCH(int, minimum);
+    QFETCH(int, screen);
+    QFETCH(int, width);
+    QCOMPARE(WindowPlacement::mainWindowWidth(form, minimum, screen), width);
 }
 
 KESTRANE_TEST_MAIN(TestWindowFit)
