@@ -22,6 +22,12 @@ QPointF flat(const Qwt3D::Triple& t)
     return QPointF(t.x, t.y);
 }
 
+// A box in the projection's pixels (y upwards) in the widget's (y downwards).
+QRectF downwards(const QRectF& r, double canvasHeight)
+{
+    return QRectF(r.left(), canvasHeight - r.bottom(), r.width(), r.height());
+}
+
 double dot(const QPointF& a, const QPointF& b)
 {
     return a.x() * b.x() + a.y() * b.y();
@@ -177,7 +183,6 @@ void AxisNames::draw()
     for (int k = 0; k < 3; ++k) {
         const Named& n = named[size_t(k)];
         names[size_t(k)] = QRectF();
-        numbers[size_t(k)].clear();
         if (!n.axis || n.numbers.isEmpty() || texts[size_t(k)].isEmpty())
             continue;
         QVector<QRectF> others = placed;
@@ -204,12 +209,29 @@ void AxisNames::draw()
                           Qwt3D::Center);
         label.draw();
 
-        // For the widget: y downwards.
-        auto downwards = [&canvas](const QRectF& r) {
-            return QRectF(r.left(), canvas.height() - r.bottom(), r.width(), r.height());
-        };
-        names[size_t(k)] = downwards(placed.last());
-        for (const QRectF& box : n.numbers)
-            numbers[size_t(k)] << downwards(box);
+        names[size_t(k)] = placed.last();
     }
+    for (int k = 0; k < 3; ++k)
+        numbers[size_t(k)] = std::move(named[size_t(k)].numbers);
+    canvasHeight = canvas.height();
+}
+
+std::array<QRectF, 3> AxisNames::nameBoxes() const
+{
+    std::array<QRectF, 3> boxes;
+    for (size_t k = 0; k < 3; ++k)
+        boxes[k] = names[k].isEmpty() ? QRectF() : downwards(names[k], canvasHeight);
+    return boxes;
+}
+
+std::array<QVector<QRectF>, 3> AxisNames::numberBoxes() const
+{
+    std::array<QVector<QRectF>, 3> boxes;
+    for (size_t k = 0; k < 3; ++k) {
+        if (names[k].isEmpty())
+            continue;
+        for (const QRectF& box : numbers[k])
+            boxes[k] << downwards(box, canvasHeight);
+    }
+    return boxes;
 }

@@ -34,8 +34,8 @@ public:
     // Where the last draw put each name, and the room each axis' numbers and tics may take, in widget
     // pixels (y downwards); a name that was not drawn (its axis has no numbers on screen) is an
     // empty rectangle.
-    const std::array<QRectF, 3>& nameBoxes() const { return names; }
-    const std::array<QVector<QRectF>, 3>& numberBoxes() const { return numbers; }
+    std::array<QRectF, 3> nameBoxes() const;
+    std::array<QVector<QRectF>, 3> numberBoxes() const;
 
     // The centre of a name of `size` for the axis from `begin` to `end` (screen pixels) whose
     // tics point `outward` and whose numbers take `numbers`: beside the axis' middle beyond the
@@ -52,6 +52,8 @@ private:
     std::array<QString, 3> texts;
     std::array<Qwt3D::Label, 3> labels;
     std::array<QFont, 3> fonts;
+    // The last draw's, in the projection's pixels (y upwards) on a canvas this tall.
     std::array<QRectF, 3> names;
     std::array<QVector<QRectF>, 3> numbers;
+    double canvasHeight = 0;
 };

@@ -216,16 +216,17 @@ void TestPointCloud::cloudOfTheSimulatorScene()
              qPrintable(QString::number(drawnPixels(view.plotWidget()))));
     // The names drawn lie within the canvas, clear of each other and of every number; the
     // distance axis, on the canvas in every such view, has its name.
-    const AxisNames& names = view.plotWidget()->axisNames();
-    QVERIFY(!names.nameBoxes()[2].isEmpty());
+    const std::array<QRectF, 3> nameBoxes = view.plotWidget()->axisNames().nameBoxes();
+    const std::array<QVector<QRectF>, 3> numberBoxes = view.plotWidget()->axisNames().numberBoxes();
+    QVERIFY(!nameBoxes[2].isEmpty());
     for (size_t k = 0; k < 3; ++k) {
-        const QRectF name = names.nameBoxes()[k];
+        const QRectF name = nameBoxes[k];
         if (name.isEmpty())
             continue;
         QVERIFY2(QRectF(view.plotWidget()->rect()).contains(name), qPrintable(QString::number(k)));
         for (size_t other = 0; other < 3; ++other) {
-            QVERIFY(other == k || !name.intersects(names.nameBoxes()[other]));
-            for (const QRectF& number : names.numberBoxes()[other])
+            QVERIFY(other == k || !name.intersects(nameBoxes[other]));
+            for (const QRectF& number : numberBoxes[other])
                 QVERIFY2(!name.intersects(number),
                          qPrintable(QStringLiteral("name %1 on a number of axis %2").arg(k).arg(other)));
         }
